@@ -1,0 +1,11 @@
+#pragma once
+
+class Fl_Widget;
+class EditorWindow;
+
+// Assembles the editor's text into the machine and, on success, makes the program runnable.
+void assemble_it(EditorWindow* editor);
+// The main window's "Assemble" button; the user data is the MainWindow.
+void assemble_it_cb(Fl_Widget* w, void* window);
+// The editor's "Assemble..." menu item; the user data is the EditorWindow.
+void assemble_cb(Fl_Widget* w, void* editor);

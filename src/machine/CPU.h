@@ -1,0 +1,132 @@
+#pragma once
+
+class MainWindow;
+
+// A place an instruction writes its result to: a register of the instruction's file, memory bytes,
+// or nowhere (schemes that name no place, or an operand that failed its checks).
+struct Destination {
+  enum Kind { kNone, kIntRegister, kFloatRegister, kMemory };
+  Kind kind = kNone;
+  int index = 0;  // the register number or the memory address
+};
+
+// The simulated Zib machine: memory, registers, flags and the record of the latest accesses. It
+// also presents itself: every change the user should see is pushed into the main window's widgets
+// by the operation that makes it. With no window attached it runs the same way, touching no widget.
+class CPU {
+ public:
+  static constexpr int kMemorySize = 1048576;
+  static constexpr int kLastWordAddress = 1048571;  // last start of a 4-byte access
+  static constexpr int kLastByteAddress = 1048575;
+  static constexpr int kLastProgramCounter = 1048573;
+  static constexpr int kVideoSize = 2000;
+  static constexpr int kStackBottom = 2000;
+  static constexpr int kStackTop = 9999;
+  static constexpr int kProgramOrigin = 10000;
+  static constexpr int kRegisterCount = 8;
+
+  // Machine error codes, as passed to Error.
+  static constexpr int kAddressError = 1;
+  static constexpr int kIllegalInstruction = 2;
+  static constexpr int kDivisionByZero = 3;
+  static constexpr int kStackPointerMisuse = 4;
+
+  explicit CPU(MainWindow* main_window);
+  CPU(const CPU&) = delete;
+  CPU& operator=(const CPU&) = delete;
+
+  MainWindow* main_window;
+  unsigned char memory[kMemorySize];
+  int pc;
+  int int_registers[kRegisterCount];
+  float float_registers[kRegisterCount];
+  int sp;
+  int program_start;
+  int program_end;
+  int halted;
+  int started;
+  int last_read;
+  int last_write;
+  int last_access;
+  int delay;
+  unsigned char compare;
+
+  // --- State and memory ---
+  void ClearMemory();
+  int IMemory(int address);
+  void IMemory(int address, int value);
+  float FMemory(int address);
+  void FMemory(int address, float value);
+  char BMemory(int address);
+  void BMemory(int address, char value);
+  void InitIntegerRegister(char reg, int value);
+  void InitFloatRegister(char reg, float value);
+  void LoadIntegerRegister(char reg, int value);
+  void LoadFloatRegister(char reg, float value);
+  void ShowProgramCounter();
+  void ShowStackPointer();
+  void ShowCompare();
+  void Running(int state);
+  void Halt();
+  void Error(int code);
+  void Initialize();
+
+  // --- Instruction decoding ---
+  void GetTwoArguments(char* reg, int* value);
+  void GetOneArgument(int* value);
+  int GetValue(char scheme, int value);
+  float FGetValue(char scheme, int value);
+  Destination GetAddress(char scheme, int value);
+  Destination FGetAddress(char scheme, int value);
+
+  // --- The instruction set ---
+  void Load(char scheme, char reg, int value);
+  void BLoad(char scheme, char reg, int value);
+  void FLoad(char scheme, char reg, int value);
+  void Store(char scheme, char reg, int value);
+  void BStore(char scheme, char reg, int value);
+  void FStore(char scheme, char reg, int value);
+  void Add(char scheme, char reg, int value);
+  void FAdd(char scheme, char reg, int value);
+  void Sub(char scheme, char reg, int value);
+  void FSub(char scheme, char reg, int value);
+  void Mult(char scheme, char reg, int value);
+  void FMult(char scheme, char reg, int value);
+  void Div(char scheme, char reg, int value);
+  void FDiv(char scheme, char reg, int value);
+  void Cmp(char scheme, char reg, int value);
+  void FCmp(char scheme, char reg, int value);
+  void Or(char scheme, char reg, int value);
+  void And(char scheme, char reg, int value);
+  void XOr(char scheme, char reg, int value);
+  void Not(char scheme, char reg, int value);
+  void ShiftL(char scheme, char reg, int value);
+  void ShiftR(char scheme, char reg, int value);
+  void Mod(char scheme, char reg, int value);
+  void Cvt(char scheme, char reg, int value);
+  void FCvt(char scheme, char reg, int value);
+  void Push(char scheme, int value);
+  void BPush(char scheme, int value);
+  void FPush(char scheme, int value);
+  void Pop(char scheme, int value);
+  void BPop(char scheme, int value);
+  void FPop(char scheme, int value);
+  void IfEq(int target);
+  void IfGt(int target);
+  void IfLt(int target);
+  void IfNe(int target);
+  void Jmp(int target);
+  void Call(int target);
+  void Stack();
+  void Rest();
+  void Ret();
+  void Exit();
+
+  // --- Execution control ---
+  int Step();
+  void Execute();
+  void Resume();
+
+  // --- Memory inspection: the information text of one cell (eight lines) ---
+  void ResolveValues(char* text, int address);
+};

@@ -1,0 +1,67 @@
+#include "machine/InstructionSet.h"
+
+namespace {
+using F = InstructionForm;
+using R = RegisterFile;
+using O = OperandKind;
+
+constexpr InstructionInfo two(const char* m, int n, R file, O kind,
+                              void (CPU::*member)(char, char, int)) {
+  return {m, n, F::kTwoOperand, file, kind, member, nullptr, nullptr, nullptr};
+}
+constexpr InstructionInfo one(const char* m, int n, O kind, void (CPU::*member)(char, int)) {
+  return {m, n, F::kOneOperand, R::kNone, kind, nullptr, member, nullptr, nullptr};
+}
+constexpr InstructionInfo jump(const char* m, int n, void (CPU::*member)(int)) {
+  return {m, n, F::kOneOperand, R::kNone, O::kTarget, nullptr, nullptr, member, nullptr};
+}
+constexpr InstructionInfo none(const char* m, int n, void (CPU::*member)()) {
+  return {m, n, F::kNoOperand, R::kNone, O::kNone, nullptr, nullptr, nullptr, member};
+}
+}  // namespace
+
+// No mnemonic is the beginning of another, so the assembler may match them by prefix.
+const InstructionInfo instruction_table[kInstructionCount] = {
+    two("load", 1, R::kInteger, O::kIntSource, &CPU::Load),
+    two("bload", 2, R::kInteger, O::kIntSource, &CPU::BLoad),
+    two("fload", 3, R::kFloat, O::kFloatSource, &CPU::FLoad),
+    two("store", 4, R::kInteger, O::kIntDestination4, &CPU::Store),
+    two("bstore", 5, R::kInteger, O::kIntDestination1, &CPU::BStore),
+    two("fstore", 6, R::kFloat, O::kFloatDestination, &CPU::FStore),
+    two("add", 7, R::kInteger, O::kIntSource, &CPU::Add),
+    two("fadd", 8, R::kFloat, O::kFloatSource, &CPU::FAdd),
+    two("sub", 9, R::kInteger, O::kIntSource, &CPU::Sub),
+    two("fsub", 10, R::kFloat, O::kFloatSource, &CPU::FSub),
+    two("mult", 11, R::kInteger, O::kIntSource, &CPU::Mult),
+    two("fmult", 12, R::kFloat, O::kFloatSource, &CPU::FMult),
+    two("div", 13, R::kInteger, O::kIntSource, &CPU::Div),
+    two("fdiv", 14, R::kFloat, O::kFloatSource, &CPU::FDiv),
+    two("cmp", 15, R::kInteger, O::kIntSource, &CPU::Cmp),
+    two("fcmp", 16, R::kFloat, O::kFloatSource, &CPU::FCmp),
+    jump("ifeq", 17, &CPU::IfEq),
+    jump("ifgt", 18, &CPU::IfGt),
+    jump("iflt", 19, &CPU::IfLt),
+    jump("ifne", 20, &CPU::IfNe),
+    one("push", 21, O::kIntSource, &CPU::Push),
+    one("bpush", 22, O::kIntSource, &CPU::BPush),
+    one("fpush", 23, O::kFloatSource, &CPU::FPush),
+    one("pop", 24, O::kIntDestination4, &CPU::Pop),
+    one("bpop", 25, O::kIntDestination1, &CPU::BPop),
+    one("fpop", 26, O::kFloatDestination, &CPU::FPop),
+    none("stack", 27, &CPU::Stack),
+    none("rest", 28, &CPU::Rest),
+    jump("jmp", 29, &CPU::Jmp),
+    jump("call", 30, &CPU::Call),
+    none("ret", 31, &CPU::Ret),
+    none("end", 32, nullptr),  // recognised by Step itself: it ends the run
+    none("exit", 33, &CPU::Exit),
+    two("or", 34, R::kInteger, O::kIntSource, &CPU::Or),
+    two("and", 35, R::kInteger, O::kIntSource, &CPU::And),
+    two("xor", 36, R::kInteger, O::kIntSource, &CPU::XOr),
+    two("not", 37, R::kInteger, O::kIntSource, &CPU::Not),
+    two("shiftl", 38, R::kInteger, O::kIntSource, &CPU::ShiftL),
+    two("shiftr", 39, R::kInteger, O::kIntSource, &CPU::ShiftR),
+    two("mod", 40, R::kInteger, O::kIntSource, &CPU::Mod),
+    two("cvt", 41, R::kFloat, O::kIntSource, &CPU::Cvt),
+    two("fcvt", 42, R::kInteger, O::kFloatSource, &CPU::FCvt),
+};

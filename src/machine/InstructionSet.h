@@ -1,0 +1,69 @@
+#pragma once
+
+#include "machine/CPU.h"
+
+// The Zib machine-code format, defined once for the assembler, the machine and every display.
+//
+// Every instruction starts with a 16-bit little-endian operation word:
+//   operation word = instruction number * 10 + addressing scheme
+// followed, by form, by nothing (2 bytes), an operand value (6 bytes) or a register byte and an
+// operand value (7 bytes).
+
+enum class InstructionForm { kNoOperand, kOneOperand, kTwoOperand };
+
+// Which register file the register byte names.
+enum class RegisterFile { kNone, kInteger, kFloat };
+
+// How the operand value is used.
+enum class OperandKind {
+  kNone,
+  kIntSource,
+  kFloatSource,
+  kIntDestination4,   // 4-byte integer destination
+  kIntDestination1,   // 1-byte integer destination
+  kFloatDestination,
+  kTarget,            // the value itself is the jump target, whatever the scheme digit says
+};
+
+// The addressing schemes, the digit of the operation word.
+enum AddressingSchemeNumber {
+  kImmediate = 0,
+  kIndirect = 1,
+  kRegisterScheme = 2,
+  kDirect = 3,
+  kLabelScheme = 4,
+  kRegisterIndirect = 5,
+  kLabelIndirect = 6,
+  kLabelAddress = 7,
+  kStackPointerScheme = 8,
+};
+
+struct InstructionInfo {
+  const char* mnemonic;
+  int number;
+  InstructionForm form;
+  RegisterFile register_file;
+  OperandKind operand;
+  // The member that carries the instruction out; the one matching the form and operand is set.
+  void (CPU::*two_operand)(char scheme, char reg, int value);
+  void (CPU::*one_operand)(char scheme, int value);
+  void (CPU::*jump)(int target);
+  void (CPU::*no_operand)();
+};
+
+constexpr int kInstructionCount = 42;
+constexpr int kEndInstruction = 32;
+constexpr int kRetInstruction = 31;
+
+// Indexed by instruction number - 1.
+extern const InstructionInfo instruction_table[kInstructionCount];
+
+// The instruction with this number, or null for numbers outside 1..42.
+inline const InstructionInfo* instruction_info(int number) {
+  return number >= 1 && number <= kInstructionCount ? &instruction_table[number - 1] : nullptr;
+}
+
+// Bytes an instruction of this form occupies: 2, 6 or 7.
+inline int instruction_length(InstructionForm form) {
+  return form == InstructionForm::kTwoOperand ? 7 : form == InstructionForm::kOneOperand ? 6 : 2;
+}

@@ -1,0 +1,117 @@
+#include "ui/editor/EditorWindow.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+
+#include <cstdio>
+#include <cstring>
+
+#include "assembler/AssembleCommand.h"
+#include "ui/main_window/MainWindowCallbacks.h"
+
+Fl_Text_Buffer* textbuf = nullptr;
+char filename[256] = "";
+char title[256] = "";
+int changed = 0;
+int loading = 0;
+
+// Menu callbacks that take no arguments are installed through this cast.
+#define ZIB_MENU_CB(f) reinterpret_cast<Fl_Callback*>(f)
+
+Fl_Menu_Item menuitems[] = {
+    {"&File", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"&New File", 0, new_cb, nullptr, 0, 0, 0, 0, 0},
+    {"&Open File...", FL_CTRL + 'o', open_cb, nullptr, 0, 0, 0, 0, 0},
+    {"&Insert File...", FL_CTRL + 'i', insert_cb, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"&Save File", FL_CTRL + 's', ZIB_MENU_CB(save_cb), nullptr, 0, 0, 0, 0, 0},
+    {"Save File &As...", FL_CTRL + FL_SHIFT + 's', ZIB_MENU_CB(saveas_cb), nullptr,
+     FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Edit", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"Cu&t", FL_CTRL + 'x', cut_cb, nullptr, 0, 0, 0, 0, 0},
+    {"&Copy", FL_CTRL + 'c', copy_cb, nullptr, 0, 0, 0, 0, 0},
+    {"&Paste", FL_CTRL + 'v', paste_cb, nullptr, 0, 0, 0, 0, 0},
+    {"&Delete", 0, delete_cb, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Search", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"&Find...", FL_CTRL + 'f', find_cb, nullptr, 0, 0, 0, 0, 0},
+    {"F&ind Again", FL_CTRL + 'g', find2_cb, nullptr, 0, 0, 0, 0, 0},
+    {"&Replace...", FL_CTRL + 'r', replace_cb, nullptr, 0, 0, 0, 0, 0},
+    {"Re&place Again", FL_CTRL + 't', replace2_cb, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Assemble", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"Assemble...", 0, assemble_cb, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+};
+
+EditorWindow::EditorWindow(int w, int h, const char* label)
+    : Fl_Double_Window(w, h, label), text_editor(nullptr), main_window(nullptr) {
+  search_string[0] = '\0';
+  replace_window = new Fl_Window(300, 105, "Replace");
+  find_input = new Fl_Input(80, 10, 210, 25, "Find:");
+  find_input->textcolor(FL_WHITE);
+  find_input->align(FL_ALIGN_LEFT);
+  replace_input = new Fl_Input(80, 40, 210, 25, "Replace:");
+  replace_input->textcolor(FL_WHITE);
+  replace_input->align(FL_ALIGN_LEFT);
+  replace_all_button = new Fl_Button(10, 70, 90, 25, "Replace All");
+  replace_all_button->callback(replall_cb, this);
+  replace_next_button = new Fl_Return_Button(105, 70, 120, 25, "Replace Next");
+  replace_next_button->callback(replace2_cb, this);
+  replace_cancel_button = new Fl_Button(230, 70, 60, 25, "Cancel");
+  replace_cancel_button->callback(replcan_cb, this);
+  replace_window->end();
+  replace_window->set_non_modal();
+  // The dialog is a window of its own; this window is not left open for children.
+  end();
+}
+
+EditorWindow::~EditorWindow() { delete replace_window; }
+
+EditorWindow* new_view() {
+  EditorWindow* window = new EditorWindow(660, 400, title);
+  window->begin();
+  Fl_Menu_Bar* menu = new Fl_Menu_Bar(0, 0, 660, 30);
+  menu->copy(menuitems, window);
+  Fl_Text_Editor* editor = new Fl_Text_Editor(0, 30, 660, 370);
+  window->text_editor = editor;
+  editor->buffer(textbuf);
+  editor->wrap_mode(Fl_Text_Display::WRAP_AT_COLUMN, 0);
+  editor->textfont(FL_COURIER);
+  editor->color(FL_BLACK);
+  window->end();
+  window->resizable(editor);
+  window->callback(close_cb, window);
+  window->deactivate();
+  textbuf->add_modify_callback(changed_cb, window);
+  textbuf->call_modify_callbacks();
+  return window;
+}
+
+void set_title(Fl_Window* window) {
+  if (filename[0] == '\0') {
+    std::strcpy(title, "Untitled");
+  } else {
+    const char* slash = std::strrchr(filename, '/');
+    std::snprintf(title, sizeof title, "%s", slash ? slash + 1 : filename);
+  }
+  if (changed) {
+    size_t length = std::strlen(title);
+    std::snprintf(title + length, sizeof title - length, " (modified)");
+  }
+  if (window) window->label(title);
+}
+
+void changed_cb(int, int inserted, int deleted, int, const char*, void* data) {
+  EditorWindow* editor = static_cast<EditorWindow*>(data);
+  if ((inserted || deleted) && !loading) changed = 1;
+  set_title(editor);
+  if (loading && editor && editor->text_editor) editor->text_editor->show_insert_position();
+  clear_execute_mode(editor);
+}

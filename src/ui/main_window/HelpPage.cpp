@@ -1,0 +1,46 @@
+#include "ui/main_window/HelpPage.h"
+
+#include <FL/Fl_Help_Dialog.H>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#ifndef ZIB_DATA_DIR
+#define ZIB_DATA_DIR "/usr/local/share/zib-cpu"
+#endif
+
+namespace {
+
+std::string executable_directory() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return std::string();
+  std::string exe(path, static_cast<size_t>(n));
+  size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+}  // namespace
+
+const char* load_help_page(Fl_Help_Dialog* dialog) {
+  static std::string found;
+  const std::string candidates[] = {
+      kHelpPageName,
+      executable_directory() + "/" + kHelpPageName,
+      std::string(ZIB_DATA_DIR) + "/" + kHelpPageName,
+  };
+  found.clear();
+  for (const std::string& candidate : candidates) {
+    if (readable(candidate)) {
+      found = candidate;
+      break;
+    }
+  }
+  if (!dialog) return found.empty() ? nullptr : found.c_str();
+  // Without any page, ask for the plain name so the toolkit shows its own "not found" page.
+  dialog->load(found.empty() ? kHelpPageName : found.c_str());
+  return found.empty() ? nullptr : found.c_str();
+}

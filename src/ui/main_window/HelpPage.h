@@ -1,0 +1,11 @@
+#pragma once
+
+class Fl_Help_Dialog;
+
+// The help page's file name, looked for in the working directory first.
+constexpr const char* kHelpPageName = "zib_cpu_help.html";
+
+// Loads the help page into the dialog: from the working directory, else from beside the
+// executable, else from the installed data folder. Returns the path loaded, or null when none of
+// them has the page (the dialog then shows what the toolkit shows for a missing page).
+const char* load_help_page(Fl_Help_Dialog* dialog);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+
+class Fl_Box;
+class Fl_Output;
+class Fl_Input;
+class Fl_Button;
+class Fl_Repeat_Button;
+class Fl_Light_Button;
+class Fl_Roller;
+class Fl_Dial;
+class Fl_Help_Dialog;
+class Fl_Widget;
+class CPU;
+class Assembler;
+class EditorWindow;
+class MemoryRegion;
+class MemoryView;
+class MyScreen;
+class SourceView;
+
+// The simulator's main window: indicators and registers on the left, the memory grid, the
+// execution, monitor-mode and tool buttons, and the video screen above the source listing. The
+// machine writes its values, colours and data-flow marks straight into these members.
+class MainWindow : public Fl_Double_Window {
+ public:
+  static constexpr int kWidth = 1420;
+  static constexpr int kHeight = 700;
+
+  MainWindow();
+  ~MainWindow() override;
+
+  void draw() override;
+  // Marks the screen, the memory grid, the address input and the whole window for redrawing.
+  // Hides the toolkit's redraw by name: the machine calls this one after every change it shows.
+  void redraw();
+  void ClearScreen();
+
+  Fl_Box* lt_box;
+  Fl_Box* eq_box;
+  Fl_Box* gt_box;
+  Fl_Box* err_box;
+  Fl_Box* exec_box;
+  Fl_Output* int_register_outputs[8];
+  Fl_Output* float_register_outputs[8];
+  Fl_Output* sp_output;
+  Fl_Output* pc_output;
+  Fl_Button* execute_button;
+  Fl_Button* stop_button;
+  Fl_Button* resume_button;
+  Fl_Repeat_Button* reset_button;
+  Fl_Repeat_Button* step_button;
+  Fl_Input* delay_input;
+  Fl_Roller* delay_roller;
+  Fl_Light_Button* user_mode_button;
+  Fl_Light_Button* sp_mode_button;
+  Fl_Light_Button* pc_mode_button;
+  Fl_Light_Button* mem_mode_button;
+  Fl_Light_Button* vid_mode_button;
+  Fl_Button* edit_button;
+  Fl_Button* ascii_view_button;
+  Fl_Button* help_button;
+  Fl_Button* assemble_button;
+  EditorWindow* editor;
+  Fl_Input* address_input;
+  Fl_Light_Button* update_mode_button;
+  MemoryRegion* memory_region;
+  SourceView* source_view;
+  MemoryView* memory_view;
+  MyScreen* screen;
+  Fl_Button* color_button;
+  Fl_Button* reverse_button;
+  Fl_Dial* brightness_dial;
+  Fl_Dial* contrast_dial;
+  CPU* cpu;
+  Assembler* assembler;
+  Fl_Help_Dialog* help_dialog;
+  Fl_Widget* read_widget;
+  Fl_Widget* write_widget;
+  int access_cell;
+  int access_address;
+  int display_enabled;
+  int update_mode;
+};

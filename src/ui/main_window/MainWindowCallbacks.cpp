@@ -1,0 +1,84 @@
+#include "ui/main_window/MainWindowCallbacks.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Help_Dialog.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Light_Button.H>
+#include <FL/Fl_Repeat_Button.H>
+
+#include <cstdlib>
+
+#include "machine/DecimalText.h"
+#include "machine/ExecutionControl.h"
+#include "ui/editor/EditorWindow.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MemoryRegion.h"
+
+void close_main_window_cb(Fl_Widget* w, void*) {
+  MainWindow* window = static_cast<MainWindow*>(w);
+  if (!window) return;
+  Fl::remove_timeout(cpu_execute, window);
+  Fl::remove_timeout(cpu_step, window);
+  if (window->editor) window->editor->hide();
+  window->hide();
+  delete window;
+  std::exit(0);
+}
+
+void raise_editor_cb(Fl_Widget*, void* data) {
+  MainWindow* window = static_cast<MainWindow*>(data);
+  if (!window || !window->editor) return;
+  window->editor->show();
+}
+
+void raise_help_cb(Fl_Widget*, void* data) {
+  MainWindow* window = static_cast<MainWindow*>(data);
+  if (!window || !window->help_dialog) return;
+  window->help_dialog->show();
+}
+
+void update_mode_cb(Fl_Widget*, void* data) {
+  MainWindow* window = static_cast<MainWindow*>(data);
+  if (!window || !window->update_mode_button) return;
+  window->update_mode = window->update_mode_button->value() ? 1 : 0;
+}
+
+void absolute_address_cb(Fl_Widget*, void* data) {
+  MainWindow* window = static_cast<MainWindow*>(data);
+  if (!window || !window->memory_region || !window->address_input) return;
+  int address = read_decimal_int(window->address_input->value());
+  if (address < 0 || address > 1048575) return;
+  window->memory_region->user_address = address;
+  window->memory_region->redraw();
+  window->address_input->redraw();
+  window->redraw();
+}
+
+void set_monitor_mode_cb(Fl_Widget* w, void* data) {
+  MainWindow* window = static_cast<MainWindow*>(data);
+  if (!window || !window->memory_region) return;
+  MemoryRegion* region = window->memory_region;
+  if (w == window->user_mode_button) region->monitor_mode = MemoryRegion::kUser;
+  else if (w == window->sp_mode_button) region->monitor_mode = MemoryRegion::kStack;
+  else if (w == window->pc_mode_button) region->monitor_mode = MemoryRegion::kProgramCounter;
+  else if (w == window->mem_mode_button) region->monitor_mode = MemoryRegion::kMemoryAccess;
+  else if (w == window->vid_mode_button) region->monitor_mode = MemoryRegion::kVideo;
+  region->redraw();
+  window->address_input->redraw();
+  window->redraw();
+}
+
+void memory_region_take_focus(EditorWindow* e) {
+  if (!e || !e->main_window || !e->main_window->memory_region) return;
+  Fl::focus(e->main_window->memory_region);
+}
+
+void clear_execute_mode(EditorWindow* e) {
+  if (!e || !e->main_window) return;
+  MainWindow* window = e->main_window;
+  window->execute_button->deactivate();
+  window->reset_button->deactivate();
+  // The repeat button's own deactivate also cancels a pending auto-repeat of a held Step.
+  window->step_button->deactivate();
+  window->assemble_button->activate();
+}

@@ -1,0 +1,29 @@
+#include "ui/main_window/MyScreen.h"
+
+#include <FL/Fl.H>
+
+#include <cstring>
+
+#include "machine/CPU.h"
+#include "ui/main_window/MainWindow.h"
+
+MyScreen::MyScreen(int x, int y, int w, int h)
+    : Fl_Box(x, y, w, h, "Screen"),
+      main_window(nullptr),
+      text_color(fl_rgb_color(0, 255, 0)),
+      background_color(FL_BLACK),
+      reverse(0),
+      color_index(0),
+      brightness(1.0),
+      contrast(1.0) {
+  align(FL_ALIGN_TOP);
+  labelsize(10);
+  color(FL_BLACK);
+}
+
+MyScreen::~MyScreen() = default;
+
+void MyScreen::Clear() {
+  if (main_window && main_window->cpu) std::memset(main_window->cpu->memory, 0, CPU::kVideoSize);
+  redraw();
+}

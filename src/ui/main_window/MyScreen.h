@@ -1,0 +1,38 @@
+#pragma once
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Box.H>
+
+class Fl_Widget;
+class MainWindow;
+
+// The video screen: memory bytes 0..1999 as 25 rows of 80 characters.
+class MyScreen : public Fl_Box {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+  static constexpr int kCellWidth = 8;
+  static constexpr int kCellHeight = 12;
+  static constexpr int kMargin = 6;
+
+  MyScreen(int x, int y, int w, int h);
+  ~MyScreen() override;
+
+  void draw() override;
+  // Zeroes video memory and schedules a redraw.
+  void Clear();
+
+  MainWindow* main_window;
+  Fl_Color text_color;
+  Fl_Color background_color;
+  unsigned char reverse;
+  unsigned char color_index;
+  double brightness;
+  double contrast;
+};
+
+// The callbacks of the screen's four controls; the user data is the MainWindow.
+void screen_color_cb(Fl_Widget* w, void* window);
+void reverse_color_cb(Fl_Widget* w, void* window);
+void brightness_cb(Fl_Widget* w, void* window);
+void contrast_cb(Fl_Widget* w, void* window);

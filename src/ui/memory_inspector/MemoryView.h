@@ -1,0 +1,49 @@
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+
+class Fl_Box;
+class Fl_Input;
+class Fl_Output;
+class Fl_Button;
+class Fl_Widget;
+class MainWindow;
+class MemoryButton;
+
+// The "ASCII View" window: 640 bytes of memory as 20 rows of 32 cells, with an information panel
+// for the hovered cell and an editing panel for the clicked one.
+class MemoryView : public Fl_Double_Window {
+ public:
+  static constexpr int kRows = 20;
+  static constexpr int kColumns = 32;
+  static constexpr int kCellCount = kRows * kColumns;
+  static constexpr int kLastStartAddress = 1048576 - kCellCount;  // 1,047,936
+
+  MemoryView(MainWindow* main_window, int start, int w, int h, const char* label);
+
+  void draw() override;
+  int handle(int event) override;
+  // Refills every row header and cell from memory.
+  void Populate();
+
+  MainWindow* main_window;
+  int start_address;
+  MemoryButton* cells[kRows][kColumns];
+  Fl_Box* address_labels[kRows];
+  Fl_Box* info_box;
+  Fl_Input* byte_input;
+  Fl_Input* integer_input;
+  Fl_Input* float_input;
+  Fl_Input* string_input;
+  Fl_Output* address_output;
+  Fl_Button* cancel_button;
+  int editing;
+  MemoryButton* edit_cell;
+};
+
+void memory_view_cb(Fl_Widget* w, void* main_window);
+void mv_jump_addr_cb(Fl_Widget* field, void* view);
+void mv_refresh_cb(Fl_Widget* w, void* view);
+void mem_cell_set_cb(Fl_Widget* cell, void* view);
+void mv_input_cb(Fl_Widget* field, void* view);
+void mv_cancel_input_cb(Fl_Widget* w, void* view);

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the simulator with its tests and runs every test, under Xvfb when no display is set.
+#   ./test.sh              the ordinary build, in build-tests/
+#   ./test.sh --sanitize   everything built with AddressSanitizer and UBSan, in build-sanitize/
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/scripts/install-deps.sh" test
+
+build="$here/build-tests"
+options=()
+if [ "${1:-}" = --sanitize ]; then
+  build="$here/build-sanitize"
+  options+=(-DZIB_SANITIZE=ON -DZIB_BUILD_BENCHMARKS=OFF)
+  # Stop at the first report. The toolkit and X keep their allocations until the process ends,
+  # so leak reports would only speak of them.
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+fi
+
+cmake -S "$here" -B "$build" "${options[@]}" > /dev/null
+cmake --build "$build" -j "$(nproc)"
+
+run_tests() { ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; }
+if [ -z "${DISPLAY:-}" ]; then
+  export -f run_tests
+  export build
+  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c run_tests
+else
+  run_tests
+fi

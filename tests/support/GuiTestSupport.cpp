@@ -1,0 +1,190 @@
+#include "GuiTestSupport.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Help_Dialog.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <chrono>
+#include <cstdlib>
+#include <ostream>
+
+#include "assembler/Assembler.h"
+#include "machine/CPU.h"
+#include "machine/ExecutionControl.h"
+#include "main/ProgramStart.h"
+#include "ui/editor/EditorWindow.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/memory_inspector/MemoryView.h"
+
+void setup_toolkit_once() {
+  static bool done = false;
+  if (done) return;
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "These tests need a display: run them with ./test.sh (Xvfb).\n");
+    std::abort();
+  }
+  setup_toolkit();
+  done = true;
+}
+
+void pump_events() {
+  for (int i = 0; i < 5; ++i) Fl::check();
+  Fl::flush();
+  if (fl_display) XSync(fl_display, False);
+}
+
+void pump_for(double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) Fl::wait(0.005);
+  pump_events();
+}
+
+bool pump_until(const std::function<bool()>& condition, double timeout_seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Fl::wait(0.005);
+  }
+  return true;
+}
+
+MainWindow* make_simulator() {
+  setup_toolkit_once();
+  return create_simulator();
+}
+
+void destroy_simulator(MainWindow* window) {
+  if (!window) return;
+  Fl::remove_timeout(cpu_execute, window);
+  Fl::remove_timeout(cpu_step, window);
+  if (window->memory_view) {
+    window->memory_view->hide();
+    delete window->memory_view;
+  }
+  if (window->editor) {
+    window->editor->hide();
+    if (textbuf) textbuf->remove_modify_callback(changed_cb, window->editor);
+    delete window->editor;
+  }
+  delete window->help_dialog;
+  delete window->assembler;
+  delete window->cpu;
+  window->hide();
+  delete window;
+  delete textbuf;
+  textbuf = nullptr;
+  filename[0] = '\0';
+  changed = 0;
+  loading = 0;
+  pump_events();
+}
+
+void SimulatorTest::SetUp() {
+  window = make_simulator();
+  window->show();
+  pump_events();
+}
+
+void SimulatorTest::TearDown() {
+  destroy_simulator(window);
+  window = nullptr;
+}
+
+ModalAnswerer::ModalAnswerer(std::vector<std::string> answers, std::vector<std::string> inputs)
+    : answers_(std::move(answers)), inputs_(std::move(inputs)) {
+  Fl::add_timeout(0.02, poll, this);
+}
+
+ModalAnswerer::~ModalAnswerer() { Fl::remove_timeout(poll, this); }
+
+void ModalAnswerer::poll(void* data) {
+  ModalAnswerer* self = static_cast<ModalAnswerer*>(data);
+  Fl_Window* dialog = Fl::modal();
+  if (dialog && dialog->shown() && dialog->visible()) self->answer(dialog);
+  Fl::repeat_timeout(0.02, poll, data);
+}
+
+namespace {
+// Visits every widget below a group, depth first.
+void for_each_widget(Fl_Group* group, const std::function<void(Fl_Widget*)>& visit) {
+  for (int i = 0; i < group->children(); ++i) {
+    Fl_Widget* child = group->child(i);
+    visit(child);
+    if (Fl_Group* inner = child->as_group()) for_each_widget(inner, visit);
+  }
+}
+}  // namespace
+
+void ModalAnswerer::answer(Fl_Window* dialog) {
+  std::string text;
+  Fl_Input* field = nullptr;
+  std::vector<Fl_Button*> buttons;
+  for_each_widget(dialog, [&](Fl_Widget* w) {
+    if (Fl_Button* b = dynamic_cast<Fl_Button*>(w)) {
+      if (b->visible() && b->label()) buttons.push_back(b);
+    } else if (Fl_Input* in = dynamic_cast<Fl_Input*>(w)) {
+      if (in->visible() && !field) field = in;
+    } else if (w->label() && *w->label() && !w->as_group()) {
+      if (!text.empty()) text += "\n";
+      text += w->label();
+    }
+  });
+  messages.push_back(text);
+
+  if (field && !inputs_.empty()) {
+    field->value(inputs_.front().c_str());
+    field->set_changed();
+    field->do_callback();
+    inputs_.erase(inputs_.begin());
+  }
+  std::string wanted;
+  if (!answers_.empty()) {
+    wanted = answers_.front();
+    answers_.erase(answers_.begin());
+  }
+  auto press = [&](const std::string& label) {
+    for (Fl_Button* b : buttons) {
+      std::string l = b->label();
+      std::string plain;
+      for (char c : l)
+        if (c != '&') plain += c;
+      if (plain == label) {
+        b->do_callback();
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!wanted.empty() && press(wanted)) return;
+  for (const char* fallback : {"Close", "Cancel", "OK"})
+    if (press(fallback)) return;
+  dialog->hide();
+}
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "RGB(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+std::vector<unsigned char> read_pixels(Fl_Window* window, int x, int y, int w, int h) {
+  window->redraw();
+  pump_events();
+  window->make_current();
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+  fl_read_image(pixels.data(), x, y, w, h);
+  return pixels;
+}
+
+Rgb read_pixel(Fl_Window* window, int x, int y) {
+  std::vector<unsigned char> p = read_pixels(window, x, y, 1, 1);
+  return {p[0], p[1], p[2]};
+}
+
+void click(Fl_Widget* widget) {
+  widget->do_callback();
+  pump_events();
+}
