@@ -128,5 +128,8 @@ class CPU {
   void Resume();
 
   // --- Memory inspection: the information text of one cell (eight lines) ---
+  // `text` must hold kInfoTextSize bytes; the longest text (a float near its largest value) needs
+  // fewer than 200.
+  static constexpr int kInfoTextSize = 256;
   void ResolveValues(char* text, int address);
 };
