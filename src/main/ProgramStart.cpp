@@ -64,10 +64,14 @@ void preload_source(MainWindow* window, const char* path) {
   window->assemble_button->activate();
 }
 
+void preload_from_command_line(MainWindow* window, int argc, char** argv) {
+  if (argc > 1) preload_source(window, argv[1]);
+}
+
 int run_simulator(int argc, char** argv) {
   setup_toolkit();
   MainWindow* window = create_simulator();
-  if (argc > 1) preload_source(window, argv[1]);
+  preload_from_command_line(window, argc, argv);
   window->show();
   Fl::run();
   return 0;

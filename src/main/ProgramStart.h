@@ -13,5 +13,9 @@ MainWindow* create_simulator();
 // alert.
 void preload_source(MainWindow* window, const char* path);
 
+// Preloads the file named by the first command-line argument, if there is one; further
+// arguments are ignored.
+void preload_from_command_line(MainWindow* window, int argc, char** argv);
+
 // The whole program: set-up, window, optional preload of argv[1], event loop.
 int run_simulator(int argc, char** argv);

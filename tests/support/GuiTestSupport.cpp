@@ -129,7 +129,8 @@ void ModalAnswerer::answer(Fl_Window* dialog) {
       if (b->visible() && b->label()) buttons.push_back(b);
     } else if (Fl_Input* in = dynamic_cast<Fl_Input*>(w)) {
       if (in->visible() && !field) field = in;
-    } else if (w->label() && *w->label() && !w->as_group()) {
+    } else if (w->label() && *w->label() && !w->as_group() && w->labelsize() < 30) {
+      // (The large-lettered box is the dialog's icon, not its message.)
       if (!text.empty()) text += "\n";
       text += w->label();
     }
