@@ -28,7 +28,8 @@ CPU::CPU(MainWindow* window)
       last_write(-1),
       last_access(-1),
       delay(25),
-      compare(0) {
+      compare(0),
+      error_code(0) {
   pc = program_start;
   ShowProgramCounter();
   ClearMemory();
@@ -241,7 +242,12 @@ void CPU::Halt() {
 void CPU::Error(int code) {
   // The machine halts on every error, with or without a window; only the indicator and the
   // buttons need one.
-  if (code != 0) halted = 1;
+  if (code != 0) {
+    halted = 1;
+    if (error_code == 0) error_code = code;
+  } else {
+    error_code = 0;
+  }
   if (!main_window || !main_window->err_box) return;
   if (code != 0) {
     main_window->err_box->color(FL_RED);

@@ -50,6 +50,9 @@ class CPU {
   int last_access;
   int delay;
   unsigned char compare;
+  // The code of the first error since the machine was last initialised; 0 = none. The window
+  // does not show it; a headless run reports it.
+  int error_code;
 
   // --- State and memory ---
   void ClearMemory();
