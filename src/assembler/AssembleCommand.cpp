@@ -1,6 +1,50 @@
-// Placeholder bodies; the assemble command is built here.
 #include "assembler/AssembleCommand.h"
 
-void assemble_it(EditorWindow*) {}
-void assemble_it_cb(Fl_Widget*, void*) {}
-void assemble_cb(Fl_Widget*, void*) {}
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Repeat_Button.H>
+#include <FL/Fl_Text_Buffer.H>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "assembler/Assembler.h"
+#include "ui/editor/EditorWindow.h"
+#include "ui/main_window/MainWindow.h"
+
+void assemble_it(EditorWindow* editor) {
+  if (!editor || !editor->main_window) return;
+  MainWindow* window = editor->main_window;
+  Assembler* assembler = window->assembler;
+  if (!assembler || !window->cpu || !textbuf) return;
+
+  char* text = textbuf->text();
+  if (!text) return;
+  // The assembler keeps its copy for as long as the listing and the grid show it, and releases
+  // it with delete[].
+  size_t size = std::strlen(text) + 1;
+  char* copy = new (std::nothrow) char[size];
+  if (!copy) {
+    std::free(text);
+    return;
+  }
+  std::memcpy(copy, text, size);
+  std::free(text);
+
+  // Release and assemble in one go: nothing draws from the old copy in between.
+  delete[] assembler->source_copy;
+  assembler->source_copy = copy;
+  if (assembler->Assemble(window->cpu, copy) != 0) return;
+  window->execute_button->activate();
+  window->reset_button->activate();
+  window->step_button->activate();
+}
+
+void assemble_it_cb(Fl_Widget*, void* data) {
+  MainWindow* window = static_cast<MainWindow*>(data);
+  if (window && window->editor) assemble_it(window->editor);
+}
+
+void assemble_cb(Fl_Widget*, void* data) {
+  if (data) assemble_it(static_cast<EditorWindow*>(data));
+}

@@ -8,14 +8,13 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
-#include <cstdio>
 #include <cstring>
 
 #include "assembler/AssembleCommand.h"
 #include "ui/main_window/MainWindowCallbacks.h"
 
 Fl_Text_Buffer* textbuf = nullptr;
-char filename[256] = "";
+char filename[PATH_MAX] = "";
 char title[256] = "";
 int changed = 0;
 int loading = 0;
@@ -52,7 +51,6 @@ Fl_Menu_Item menuitems[] = {
 
 EditorWindow::EditorWindow(int w, int h, const char* label)
     : Fl_Double_Window(w, h, label), text_editor(nullptr), main_window(nullptr) {
-  search_string[0] = '\0';
   replace_window = new Fl_Window(300, 105, "Replace");
   find_input = new Fl_Input(80, 10, 210, 25, "Find:");
   find_input->textcolor(FL_WHITE);
@@ -95,16 +93,27 @@ EditorWindow* new_view() {
 }
 
 void set_title(Fl_Window* window) {
-  if (filename[0] == '\0') {
-    std::strcpy(title, "Untitled");
-  } else {
+  static const char kModified[] = " (modified)";
+  const char* name = "Untitled";
+  if (filename[0] != '\0') {
     const char* slash = std::strrchr(filename, '/');
-    std::snprintf(title, sizeof title, "%s", slash ? slash + 1 : filename);
+    name = slash ? slash + 1 : filename;
   }
-  if (changed) {
-    size_t length = std::strlen(title);
-    std::snprintf(title + length, sizeof title - length, " (modified)");
+  // A name too long for the title is shortened with "...", so " (modified)" always shows.
+  size_t room = sizeof title - 1 - (changed ? sizeof kModified - 1 : 0);
+  size_t length = std::strlen(name);
+  if (length <= room) {
+    std::memcpy(title, name, length);
+  } else {
+    length = room - 3;
+    // Never end on half of a UTF-8 character.
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+    std::memcpy(title, name, length);
+    std::memcpy(title + length, "...", 3);
+    length += 3;
   }
+  title[length] = '\0';
+  if (changed) std::strcat(title, kModified);
   if (window) window->label(title);
 }
 

@@ -2,6 +2,9 @@
 
 #include <FL/Fl_Double_Window.H>
 
+#include <climits>
+#include <string>
+
 class Fl_Window;
 class Fl_Input;
 class Fl_Button;
@@ -26,14 +29,18 @@ class EditorWindow : public Fl_Double_Window {
   Fl_Return_Button* replace_next_button;
   Fl_Button* replace_cancel_button;
   Fl_Text_Editor* text_editor;
-  char search_string[256];
+  // The text last searched for with "Find..."; any length, so a long answer is never cut into a
+  // different search.
+  std::string search_string;
   MainWindow* main_window;
 };
 
 // The one buffer that holds the assembly source; created by the main window.
 extern Fl_Text_Buffer* textbuf;
-// Path of the current file; empty when the text has no file yet.
-extern char filename[256];
+// Path of the current file; empty when the text has no file yet. It holds any path the system
+// can open, so a long path is never cut into a different one.
+extern char filename[PATH_MAX];
+// The editor window's title; a long file name is shortened here, never in `filename`.
 extern char title[256];
 // 1 when the text has unsaved changes.
 extern int changed;
@@ -42,8 +49,12 @@ extern int loading;
 extern Fl_Menu_Item menuitems[];
 
 EditorWindow* new_view();
+// Opens (position -1) or inserts at a buffer position the file at path.
 void load_file(char* path, int position);
+// Writes the whole text to path through a temporary file beside it, so the old file stays whole
+// until the new one is complete.
 void save_file(char* path);
+// Asks about unsaved changes: 1 to go on with an operation that discards the text, 0 to abandon it.
 int check_save();
 void set_title(Fl_Window* window);
 void changed_cb(int position, int inserted, int deleted, int restyled, const char* deleted_text,

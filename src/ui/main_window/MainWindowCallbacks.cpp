@@ -17,6 +17,8 @@
 void close_main_window_cb(Fl_Widget* w, void*) {
   MainWindow* window = static_cast<MainWindow*>(w);
   if (!window) return;
+  // Unsaved text is never lost without asking; "Cancel" keeps the simulator running.
+  if (!check_save()) return;
   Fl::remove_timeout(cpu_execute, window);
   Fl::remove_timeout(cpu_step, window);
   if (window->editor) window->editor->hide();
