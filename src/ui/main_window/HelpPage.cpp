@@ -30,6 +30,9 @@ const char* load_help_page(Fl_Help_Dialog* dialog) {
   const std::string candidates[] = {
       kHelpPageName,
       executable_directory() + "/" + kHelpPageName,
+      // An installed tree keeps the page in <prefix>/share/zib-cpu beside <prefix>/bin, wherever
+      // the tree was unpacked.
+      executable_directory() + "/../share/zib-cpu/" + kHelpPageName,
       std::string(ZIB_DATA_DIR) + "/" + kHelpPageName,
   };
   found.clear();

@@ -6,6 +6,8 @@ class Fl_Help_Dialog;
 constexpr const char* kHelpPageName = "zib_cpu_help.html";
 
 // Loads the help page into the dialog: from the working directory, else from beside the
-// executable, else from the installed data folder. Returns the path loaded, or null when none of
-// them has the page (the dialog then shows what the toolkit shows for a missing page).
+// executable, else from the data folder of the tree the executable is installed in
+// (<exe dir>/../share/zib-cpu), else from the data folder chosen at build time. Returns the path
+// loaded, or null when none of them has the page (the dialog then shows what the toolkit shows
+// for a missing page).
 const char* load_help_page(Fl_Help_Dialog* dialog);
