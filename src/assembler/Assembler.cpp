@@ -1,13 +1,98 @@
-// Placeholder bodies; the assembler is built here.
 #include "assembler/Assembler.h"
 
 #include <FL/fl_ask.H>
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "assembler/AddressingScheme.h"
+#include "machine/CPU.h"
+#include "machine/DecimalText.h"
+#include "machine/InstructionSet.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/SourceView.h"
+
 void alert_message(const char* message, void*) { fl_alert("%s", message); }
 
+namespace {
+constexpr int kMemorySize = CPU::kMemorySize;
+// The longest statement text an "illegal instruction" message quotes.
+constexpr int kQuotedStatementLength = 256;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_line_end(char c) { return c == '\0' || c == '\r' || c == '\n'; }
+bool is_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == ':';
+}
+
+char* skip_blanks(char* p) {
+  while (is_blank(*p)) ++p;
+  return p;
+}
+char* skip_to_line_end(char* p) {
+  while (!is_line_end(*p)) ++p;
+  return p;
+}
+
+// Length of the label name that starts at the ":", counted no further than one character past
+// the longest name allowed, so that a runaway name costs no more than a legal one.
+int name_length(const char* colon) {
+  int n = 0;
+  while (n <= Assembler::kMaxLabelLength && is_name_char(colon[n])) ++n;
+  return n;
+}
+
+// The mnemonics are matched by the statement's first characters; no mnemonic begins another.
+const InstructionInfo* match_mnemonic(const char* p) {
+  for (const InstructionInfo& info : instruction_table) {
+    if (info.mnemonic[0] == p[0] && std::strncmp(p, info.mnemonic, std::strlen(info.mnemonic)) == 0)
+      return &info;
+  }
+  return nullptr;
+}
+
+bool is_label_scheme(int scheme) {
+  return scheme == kLabelScheme || scheme == kLabelIndirect || scheme == kLabelAddress;
+}
+
+// Register letters and "SP" arrive as character codes; memory holds their numbers.
+int operand_value(int scheme, int value) {
+  bool letter =
+      scheme == kRegisterScheme || scheme == kRegisterIndirect || scheme == kStackPointerScheme;
+  return letter ? value - 'A' : value;
+}
+
+void put_word(unsigned char* memory, int address, int word) {
+  memory[address] = static_cast<unsigned char>(word);
+  memory[address + 1] = static_cast<unsigned char>(word >> 8);
+}
+int get_word(const unsigned char* memory, int address) {
+  return memory[address] | memory[address + 1] << 8;
+}
+void put_int(unsigned char* memory, int address, int value) {
+  unsigned bits = static_cast<unsigned>(value);
+  for (int i = 0; i < 4; ++i) memory[address + i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+int get_int(const unsigned char* memory, int address) {
+  unsigned bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= static_cast<unsigned>(memory[address + i]) << (8 * i);
+  return static_cast<int>(bits);
+}
+}  // namespace
+
 Assembler::Assembler()
-    : cpu(nullptr), main_window(nullptr), label_count(0), reference_count(0),
-      next_address(10000), source_copy(nullptr), error(0), message_sink(alert_message),
+    : cpu(nullptr),
+      main_window(nullptr),
+      label_count(0),
+      reference_count(0),
+      next_address(CPU::kProgramOrigin),
+      source_copy(nullptr),
+      error(0),
+      message_sink(alert_message),
       message_context(nullptr) {
   for (Label& label : labels) {
     label.name[0] = '\0';
@@ -17,8 +102,290 @@ Assembler::Assembler()
 
 Assembler::~Assembler() { delete[] source_copy; }
 
-int Assembler::Assemble(CPU*, char*) { return 1; }
-char* Assembler::TwoArgument(char* text, unsigned short) { return text; }
-char* Assembler::OneArgument(char* text, unsigned short) { return text; }
-char* Assembler::NoArgument(char* text, unsigned short) { return text; }
-void Assembler::ReplaceLabel(int) {}
+int Assembler::Assemble(CPU* machine, char* text) {
+  if (!machine || !text || text != source_copy) return 1;
+  error = 0;
+  next_address = CPU::kProgramOrigin;
+  reference_count = 0;
+  label_count = 0;
+  cpu = machine;
+  cpu->ClearMemory();
+  std::fill(std::begin(source_map), std::end(source_map), SourceMapEntry{});
+
+  bool in_code_part = false;
+  bool end_seen = false;
+  char* p = text;
+  while (error == 0) {
+    // Blank lines and blanks at the end of the text are free.
+    while (is_blank(*p) || *p == '\r' || *p == '\n') ++p;
+    if (*p == '\0') break;
+    if (*p == ';') {
+      p = CommentLine(p);
+    } else if (*p == ':') {
+      p = LabelDefinition(p);
+    } else if (!in_code_part && (*p == '.' || *p == '#')) {
+      p = DataDirective(p);
+    } else {
+      if (!in_code_part) {
+        in_code_part = true;
+        cpu->program_start = cpu->pc = next_address;
+      }
+      p = Statement(p, &end_seen);
+    }
+  }
+
+  if (!end_seen) {
+    Fail("Error: No end instruction found.");
+    return error;
+  }
+  ResolveLabels();
+  if (main_window && main_window->source_view) main_window->source_view->Update();
+  return error;
+}
+
+char* Assembler::Statement(char* text, bool* end_seen) {
+  const InstructionInfo* info = match_mnemonic(text);
+  if (!info) {
+    char quoted[kQuotedStatementLength + 1];
+    int n = 0;
+    while (n < kQuotedStatementLength && !is_line_end(text[n])) {
+      quoted[n] = text[n];
+      ++n;
+    }
+    quoted[n] = '\0';
+    Fail("Error: Illegal instruction error on line %d: %s.", LineOf(text), quoted);
+    return text;
+  }
+  if (!Fits(1)) return text;
+  source_map[next_address].line = Position(text);
+
+  char* p = text + std::strlen(info->mnemonic);
+  unsigned short base = static_cast<unsigned short>(info->number * 10);
+  if (info->form == InstructionForm::kTwoOperand) {
+    p = TwoArgument(p, base);
+  } else if (info->form == InstructionForm::kOneOperand) {
+    p = OneArgument(p, base);
+  } else if (info->number == kRetInstruction) {
+    p = NoArgument(p, base);
+  } else {
+    // "stack", "rest", "exit" and "end" swallow the one character behind them; a comment may
+    // follow them on their line, other text is read as a statement of its own.
+    if (!Fits(2)) return p;
+    put_word(cpu->memory, next_address, base);
+    cpu->program_end = next_address;
+    next_address += 2;
+    if (info->number == kEndInstruction) *end_seen = true;
+  }
+  if (*p != '\0') ++p;
+  return p;
+}
+
+char* Assembler::DataDirective(char* text) {
+  if (*text == '.') {
+    char* start = text + 1;
+    char* stop = start;
+    while (!is_line_end(*stop) && *stop != ';') ++stop;
+    long long length = stop - start;
+    if (!Fits(length + 1)) return text;
+    std::memcpy(cpu->memory + next_address, start, static_cast<size_t>(length));
+    cpu->memory[next_address + length] = 0;
+    next_address += static_cast<int>(length) + 1;
+    return skip_to_line_end(stop);
+  }
+
+  char kind = text[1];
+  if (kind != 'B' && kind != 'I' && kind != 'F' && kind != '(') {
+    // Not fatal: reading goes on behind the "#".
+    Report("Error: Illegal constant instruction error.");
+    return text + 1;
+  }
+  char* number = text + 2;
+  if (kind == 'B') {
+    if (!Fits(1)) return text;
+    cpu->memory[next_address] = static_cast<unsigned char>(read_decimal_int(number));
+    next_address += 1;
+  } else if (kind == 'I') {
+    if (!Fits(4)) return text;
+    put_int(cpu->memory, next_address, read_decimal_int(number));
+    next_address += 4;
+  } else if (kind == 'F') {
+    if (!Fits(4)) return text;
+    float value = to_single(read_decimal_double(number));
+    int bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    put_int(cpu->memory, next_address, bits);
+    next_address += 4;
+  } else {
+    int count = read_decimal_int(number);
+    if (count > 0) {
+      if (!Fits(count)) return text;
+      next_address += count;
+    }
+  }
+  return skip_to_line_end(number);
+}
+
+char* Assembler::CommentLine(char* text) {
+  if (!Fits(1)) return text;
+  source_map[next_address].line = Position(text);
+  return skip_to_line_end(text);
+}
+
+char* Assembler::LabelDefinition(char* text) {
+  if (!Fits(1)) return text;
+  source_map[next_address].label = Position(text);
+  if (label_count == kMaxLabels) {
+    Fail("Error: Too many labels (at most %d) on line %d", kMaxLabels, LineOf(text));
+    return text;
+  }
+  int length = name_length(text);
+  if (length > kMaxLabelLength) {
+    Fail("Error: Label name too long (at most %d characters) on line %d", kMaxLabelLength,
+         LineOf(text));
+    return text;
+  }
+  Label& label = labels[label_count++];
+  std::memcpy(label.name, text, static_cast<size_t>(length));
+  label.name[length] = '\0';
+  label.address = next_address;
+  return skip_to_line_end(text);
+}
+
+char* Assembler::TwoArgument(char* text, unsigned short base) {
+  char* p = skip_blanks(text);
+  int reg = which_register(p);
+  if (reg < 0) {
+    Fail("Error: Illegal register number");
+    return p;
+  }
+  p = skip_blanks(p + 1);
+  int value;
+  int scheme = addressing_scheme(p, &value, source_copy);
+  if (scheme < 0) {
+    Fail("Error: Illegal addressing scheme.");
+    return p;
+  }
+  if (!RecordReference(scheme, p, value) || !Fits(7)) return p;
+  put_word(cpu->memory, next_address, base + scheme);
+  cpu->memory[next_address + 2] = static_cast<unsigned char>(reg);
+  put_int(cpu->memory, next_address + 3, operand_value(scheme, value));
+  next_address += 7;
+  return skip_to_line_end(p);
+}
+
+char* Assembler::OneArgument(char* text, unsigned short base) {
+  char* p = skip_blanks(text);
+  int value;
+  int scheme = addressing_scheme(p, &value, source_copy);
+  if (scheme < 0) {
+    Fail("Error: Illegal addressing scheme.");
+    return p;
+  }
+  if (!RecordReference(scheme, p, value) || !Fits(6)) return p;
+  put_word(cpu->memory, next_address, base + scheme);
+  put_int(cpu->memory, next_address + 2, operand_value(scheme, value));
+  next_address += 6;
+  return skip_to_line_end(p);
+}
+
+char* Assembler::NoArgument(char* text, unsigned short code) {
+  char* p = skip_blanks(text);
+  if (!Fits(2)) return p;
+  put_word(cpu->memory, next_address, code);
+  next_address += 2;
+  return skip_to_line_end(p);
+}
+
+bool Assembler::RecordReference(int scheme, char* operand, int token) {
+  if (!is_label_scheme(scheme)) return true;
+  const char* colon = scheme == kLabelScheme ? operand : operand + 1;
+  // A name no definition can have would stay unresolved without a word; say so instead.
+  if (name_length(colon) > kMaxLabelLength) {
+    Fail("Error: Label name too long (at most %d characters) on line %d", kMaxLabelLength,
+         LineOf(colon));
+    return false;
+  }
+  if (reference_count == kMaxReferences) {
+    Fail("Error: Too many label references (at most %d) on line %d", kMaxReferences,
+         LineOf(colon));
+    return false;
+  }
+  references[reference_count++] = token;
+  return true;
+}
+
+// Walks the instructions from the program's start to the first "end" and resolves the label
+// operands. Only label schemes are patched, so no ordinary number is ever mistaken for a reference.
+void Assembler::ResolveLabels() {
+  int a = cpu->program_start;
+  if (a >= cpu->program_end) return;
+  for (;;) {
+    if (a > cpu->program_end) {
+      Fail("Error: No end statement inserted.");
+      return;
+    }
+    int word = get_word(cpu->memory, a);
+    const InstructionInfo* info = instruction_info(word / 10);
+    if (!info) {
+      Fail("Error: Illegal instruction inserted at %d.", a);
+      return;
+    }
+    if (info->number == kEndInstruction) return;
+    bool label_operand = is_label_scheme(word % 10);
+    if (info->form == InstructionForm::kTwoOperand) {
+      if (label_operand) ReplaceLabel(a + 3);
+    } else if (info->form == InstructionForm::kOneOperand) {
+      if (label_operand) ReplaceLabel(a + 2);
+    }
+    a += instruction_length(info->form);
+  }
+}
+
+void Assembler::ReplaceLabel(int address) {
+  if (!cpu || !source_copy || address < 0 || address > CPU::kLastWordAddress) return;
+  int value = get_int(cpu->memory, address);
+  if (std::find(references, references + reference_count, value) == references + reference_count)
+    return;
+  const char* name = source_copy + reference_position(value);
+  int length = name_length(name);
+  for (int i = 0; i < label_count; ++i) {
+    const char* defined = labels[i].name;
+    if (std::strncmp(defined, name, static_cast<size_t>(length)) == 0 && defined[length] == '\0') {
+      put_int(cpu->memory, address, labels[i].address);
+      return;
+    }
+  }
+}
+
+bool Assembler::Fits(long long bytes) {
+  if (next_address + bytes <= kMemorySize) return true;
+  Fail("Error: Out of range memory address: %d", next_address);
+  return false;
+}
+
+namespace {
+void send(Assembler::MessageSink sink, void* context, const char* format, va_list arguments) {
+  char message[512];
+  std::vsnprintf(message, sizeof message, format, arguments);
+  if (sink) sink(message, context);
+}
+}  // namespace
+
+void Assembler::Report(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  send(message_sink, message_context, format, arguments);
+  va_end(arguments);
+}
+
+void Assembler::Fail(const char* format, ...) {
+  error = 1;
+  va_list arguments;
+  va_start(arguments, format);
+  send(message_sink, message_context, format, arguments);
+  va_end(arguments);
+}
+
+int Assembler::LineOf(const char* position) const {
+  return 1 + static_cast<int>(std::count(static_cast<const char*>(source_copy), position, '\n'));
+}

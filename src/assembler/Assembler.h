@@ -34,12 +34,17 @@ class Assembler {
   Assembler(const Assembler&) = delete;
   Assembler& operator=(const Assembler&) = delete;
 
-  // Assembles the zero-terminated text, which must be source_copy itself. Returns 0 on success,
-  // 1 after an error.
+  // Assembles the zero-terminated text, which must be source_copy itself: the source map and the
+  // label references hold positions in it. Returns 0 on success, 1 after an error (any other text
+  // is refused with 1 and changes nothing).
   int Assemble(CPU* cpu, char* text);
+  // Steps of Assemble. The three encoders take the text just behind the mnemonic and return
+  // where reading stopped: the end of the line on success, a place inside it after an error.
+  // base and code are the instruction number times ten.
   char* TwoArgument(char* text, unsigned short base);
   char* OneArgument(char* text, unsigned short base);
   char* NoArgument(char* text, unsigned short code);
+  // Puts the label's address into the operand value at address when it holds a pending reference.
   void ReplaceLabel(int address);
 
   CPU* cpu;
@@ -55,6 +60,21 @@ class Assembler {
 
   MessageSink message_sink;
   void* message_context;
+
+ private:
+  char* Statement(char* text, bool* end_seen);
+  char* DataDirective(char* text);
+  char* CommentLine(char* text);
+  char* LabelDefinition(char* text);
+  bool RecordReference(int scheme, char* operand, int token);
+  void ResolveLabels();
+  // Whether the next `bytes` bytes from the location counter lie in memory; reports them if not.
+  bool Fits(long long bytes);
+  // Reports a message; Fail also ends the assembly's first pass.
+  void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Report(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  int LineOf(const char* position) const;
+  int Position(const char* text) const { return static_cast<int>(text - source_copy); }
 };
 
 // Shows a message in the toolkit's modal alert box; the default message sink.
