@@ -1,0 +1,107 @@
+#include "runner/HeadlessRunner.h"
+
+#include <cstring>
+
+#include "machine/InstructionSet.h"
+#include "runner/InstructionTracer.h"
+
+HeadlessRunner::HeadlessRunner()
+    : cpu_(std::make_unique<CPU>(nullptr)), assembler_(std::make_unique<Assembler>()) {
+  assembler_->message_sink = collect_message;
+  assembler_->message_context = this;
+  cpu_->delay = 0;  // no pause after each instruction: nobody watches
+}
+
+void HeadlessRunner::collect_message(const char* message, void* runner) {
+  static_cast<HeadlessRunner*>(runner)->messages_.emplace_back(message);
+}
+
+bool HeadlessRunner::Assemble(const std::string& source) {
+  messages_.clear();
+  // The assembler's source map points into its own copy, so the text must be that copy.
+  delete[] assembler_->source_copy;
+  assembler_->source_copy = new char[source.size() + 1];
+  std::memcpy(assembler_->source_copy, source.c_str(), source.size() + 1);
+  return assembler_->Assemble(cpu_.get(), assembler_->source_copy) == 0;
+}
+
+bool inside_program(const CPU& cpu, int address) {
+  return address >= cpu.program_start && address <= cpu.program_end;
+}
+
+bool HeadlessRunner::NextIsEnd() const {
+  if (!inside_program(*cpu_, cpu_->pc) || cpu_->pc > CPU::kLastByteAddress - 1) return false;
+  const int word = cpu_->memory[cpu_->pc] | cpu_->memory[cpu_->pc + 1] << 8;
+  return word / 10 == kEndInstruction;
+}
+
+RunResult HeadlessRunner::Run(long long max_steps, InstructionTracer* tracer) {
+  cpu_->Initialize();
+  return tracer ? RunLoop<true>(max_steps, tracer) : RunLoop<false>(max_steps, nullptr);
+}
+
+template <bool kTraced>
+RunResult HeadlessRunner::RunLoop(long long max_steps, InstructionTracer* tracer) {
+  CPU& cpu = *cpu_;
+  long long executed = 0;
+  for (;;) {
+    // The end instruction is no work of its own, so a program of exactly max_steps
+    // instructions still reaches its end.
+    if (executed >= max_steps && !NextIsEnd()) return Finish(RunEnd::kStepLimit, executed, cpu.pc);
+    const int pc_before = cpu.pc;
+    if (kTraced) tracer->Before(cpu);
+    const int ended = cpu.Step();
+    if (kTraced) tracer->After(cpu, *assembler_, ended);
+    if (ended) return Finish(RunEnd::kEndInstruction, executed, pc_before);
+    if (cpu.halted) {
+      if (cpu.error_code == 0) return Finish(RunEnd::kExitInstruction, executed + 1, pc_before);
+      // A step refused before its fetch (pc outside the program) or at it (no such instruction)
+      // executed nothing.
+      const bool refused = cpu.pc == pc_before && (cpu.error_code == CPU::kIllegalInstruction ||
+                                                   !inside_program(cpu, pc_before));
+      return Finish(RunEnd::kMachineError, executed + (refused ? 0 : 1), pc_before);
+    }
+    ++executed;
+  }
+}
+
+RunResult HeadlessRunner::Finish(RunEnd end, long long instructions, int pc_before) const {
+  RunResult result;
+  result.end = end;
+  result.instructions = instructions;
+  if (end == RunEnd::kMachineError) {
+    result.error_code = cpu_->error_code;
+    result.error_pc = pc_before;
+    result.error_check = describe_machine_error(cpu_->error_code, pc_before, *cpu_);
+  }
+  return result;
+}
+
+std::string describe_machine_error(int code, int pc_before, const CPU& cpu) {
+  switch (code) {
+    case CPU::kAddressError:
+      if (!inside_program(cpu, pc_before)) {
+        return "program counter outside the program (" + std::to_string(cpu.program_start) + ".." +
+               std::to_string(cpu.program_end) + ")";
+      }
+      if (cpu.sp < CPU::kStackBottom || cpu.sp > CPU::kStackTop) {
+        return "stack pointer outside the stack (" + std::to_string(CPU::kStackBottom) + ".." +
+               std::to_string(CPU::kStackTop) + ")";
+      }
+      if (static_cast<unsigned>(cpu.pc) > static_cast<unsigned>(CPU::kLastProgramCounter)) {
+        return "jump target outside memory";
+      }
+      return "memory address out of range";
+    case CPU::kIllegalInstruction: {
+      if (pc_before < 0 || pc_before >= CPU::kLastByteAddress) return "illegal instruction";
+      const int word = cpu.memory[pc_before] | cpu.memory[pc_before + 1] << 8;
+      return "illegal instruction (operation word " + std::to_string(word) + ")";
+    }
+    case CPU::kDivisionByZero:
+      return "division by zero";
+    case CPU::kStackPointerMisuse:
+      return "stack pointer used where it is not allowed (as a destination or a float source)";
+    default:
+      return "unknown error";
+  }
+}

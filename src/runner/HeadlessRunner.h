@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assembler/Assembler.h"
+#include "machine/CPU.h"
+
+class InstructionTracer;
+
+// How a headless run came to its end.
+enum class RunEnd { kEndInstruction, kExitInstruction, kMachineError, kStepLimit };
+
+struct RunResult {
+  RunEnd end = RunEnd::kEndInstruction;
+  long long instructions = 0;  // executed, the one that failed included, end not counted
+  int error_code = 0;          // the machine's error code, 0 when none
+  int error_pc = 0;            // address of the instruction at which the error arose
+  std::string error_check;     // which check failed, in words
+};
+
+// The simulator's machine and assembler with no window attached: the same code the window drives,
+// run as fast as it goes.
+class HeadlessRunner {
+ public:
+  static constexpr long long kDefaultMaxSteps = 100000000;
+
+  HeadlessRunner();
+
+  // Assembles the text into the machine. The assembler's messages are kept in messages().
+  bool Assemble(const std::string& source);
+  // Runs the assembled program from its start until end, exit, an error, or max_steps
+  // instructions. The tracer, when given, sees every instruction.
+  RunResult Run(long long max_steps, InstructionTracer* tracer = nullptr);
+
+  const std::vector<std::string>& messages() const { return messages_; }
+  const CPU& cpu() const { return *cpu_; }
+  const Assembler& assembler() const { return *assembler_; }
+
+ private:
+  static void collect_message(const char* message, void* runner);
+  template <bool kTraced>
+  RunResult RunLoop(long long max_steps, InstructionTracer* tracer);
+  bool NextIsEnd() const;
+  RunResult Finish(RunEnd end, long long instructions, int pc_before) const;
+
+  std::unique_ptr<CPU> cpu_;
+  std::unique_ptr<Assembler> assembler_;  // large tables: kept on the heap
+  std::vector<std::string> messages_;
+};
+
+// Which check of the machine failed, in words, for an error that arose in the instruction at
+// pc_before; cpu is the machine as the error left it.
+std::string describe_machine_error(int code, int pc_before, const CPU& cpu);
+
+// True when the address lies inside the loaded program, where the machine fetches instructions.
+bool inside_program(const CPU& cpu, int address);

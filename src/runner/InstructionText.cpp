@@ -1,0 +1,146 @@
+#include "runner/InstructionText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "assembler/AddressingScheme.h"
+#include "assembler/Assembler.h"
+#include "machine/CPU.h"
+
+namespace {
+int read_word(const CPU& cpu, int address) {
+  return cpu.memory[address] | cpu.memory[address + 1] << 8;
+}
+
+int read_int(const CPU& cpu, int address) {
+  int value;
+  std::memcpy(&value, cpu.memory + address, sizeof value);
+  return value;
+}
+
+bool is_name_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == ':';
+}
+
+// The name of a label with this address, or the name an unresolved reference token points at;
+// empty when there is none.
+std::string label_name(const Assembler& assembler, int value) {
+  for (int i = 0; i < assembler.label_count && i < Assembler::kMaxLabels; ++i) {
+    if (assembler.labels[i].address == value) return assembler.labels[i].name;
+  }
+  if (!assembler.source_copy) return "";
+  for (int i = 0; i < assembler.reference_count && i < Assembler::kMaxReferences; ++i) {
+    if (assembler.references[i] != value) continue;
+    const int position = reference_position(value);
+    const int length = static_cast<int>(std::strlen(assembler.source_copy));
+    if (position < 0 || position >= length || assembler.source_copy[position] != ':') return "";
+    std::string name;
+    for (const char* c = assembler.source_copy + position; is_name_character(*c); ++c) name += *c;
+    return name;
+  }
+  return "";
+}
+
+std::string register_letter(int number) {
+  if (number < 0 || number >= CPU::kRegisterCount) return "?" + std::to_string(number);
+  return std::string(1, static_cast<char>('A' + number));
+}
+
+std::string label_or_number(const Assembler& assembler, int value) {
+  const std::string name = label_name(assembler, value);
+  return name.empty() ? std::to_string(value) : name;
+}
+
+std::string operand_text(const DecodedInstruction& instruction, const Assembler& assembler) {
+  const int value = instruction.value;
+  if (instruction.info->operand == OperandKind::kTarget) {
+    return instruction.scheme == kLabelScheme ? label_or_number(assembler, value)
+                                              : std::to_string(value);
+  }
+  switch (instruction.scheme) {
+    case kImmediate:
+      if (instruction.info->operand == OperandKind::kFloatSource) {
+        float number;
+        std::memcpy(&number, &value, sizeof number);
+        return "#" + float_text(number);
+      }
+      return "#" + std::to_string(value);
+    case kIndirect:
+      return "(" + std::to_string(value) + ")";
+    case kRegisterScheme:
+      return register_letter(value);
+    case kDirect:
+      return std::to_string(value);
+    case kLabelScheme:
+      return label_or_number(assembler, value);
+    case kRegisterIndirect:
+      return "(" + register_letter(value) + ")";
+    case kLabelIndirect:
+      return "(" + label_or_number(assembler, value) + ")";
+    case kLabelAddress:
+      return "#" + label_or_number(assembler, value);
+    case kStackPointerScheme:
+      return "SP";
+    default:
+      return "<scheme " + std::to_string(instruction.scheme) + ": " + std::to_string(value) + ">";
+  }
+}
+}  // namespace
+
+DecodedInstruction decode_instruction(const CPU& cpu, int address) {
+  DecodedInstruction instruction;
+  instruction.address = address;
+  if (address < 0 || address > CPU::kLastByteAddress - 1) return instruction;
+  instruction.word = read_word(cpu, address);
+  instruction.info = instruction_info(instruction.word / 10);
+  instruction.scheme = instruction.word % 10;
+  if (!instruction.info) return instruction;
+  instruction.length = instruction_length(instruction.info->form);
+  if (address + instruction.length > CPU::kMemorySize) return instruction;
+  instruction.complete = true;
+  if (instruction.info->form == InstructionForm::kTwoOperand) {
+    instruction.reg = static_cast<signed char>(cpu.memory[address + 2]);
+    instruction.value = read_int(cpu, address + 3);
+  } else if (instruction.info->form == InstructionForm::kOneOperand) {
+    instruction.value = read_int(cpu, address + 2);
+  }
+  return instruction;
+}
+
+std::string instruction_text(const DecodedInstruction& instruction, const Assembler& assembler) {
+  if (!instruction.info) return "(operation word " + std::to_string(instruction.word) + ")";
+  std::string text = instruction.info->mnemonic;
+  if (!instruction.complete) return text + " (cut off at the end of memory)";
+  switch (instruction.info->form) {
+    case InstructionForm::kTwoOperand:
+      return text + " " + register_letter(instruction.reg) + " " +
+             operand_text(instruction, assembler);
+    case InstructionForm::kOneOperand:
+      return text + " " + operand_text(instruction, assembler);
+    case InstructionForm::kNoOperand:
+      return text;
+  }
+  return text;
+}
+
+std::string float_text(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char text[64];
+  const float magnitude = std::fabs(value);
+  if (magnitude == 0.0f || (magnitude >= 1e-4f && magnitude < 1e7f)) {
+    // Plain notation with as few decimals as read back the same value.
+    for (int decimals = 1; decimals <= 12; ++decimals) {
+      std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+      if (std::strtof(text, nullptr) == value) return text;
+    }
+  }
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  return text;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runner/HeadlessRunner.h"
+
+// The statuses zibrun exits with.
+enum RunnerStatus {
+  kStatusEnded = 0,           // the end or exit instruction was reached
+  kStatusMachineError = 1,    // a check of the machine failed
+  kStatusAssemblyFailed = 2,  // the assembler reported an error
+  kStatusStepLimit = 3,       // the step limit came before the end
+  kStatusFileUnreadable = 4,  // the program file cannot be read
+  kStatusUsage = 5,           // the command line is wrong
+};
+
+RunnerStatus status_of(RunEnd end);
+
+// Stands for a video byte that is no printable character; a zero byte shows as a blank.
+constexpr char kUnprintablePlaceholder = '.';
+
+// The video screen: 25 lines of 80 characters from memory 0..1999, trailing blanks trimmed.
+std::vector<std::string> screen_lines(const CPU& cpu);
+
+// The result of a run as text: the screen, a rule, the registers, pc, sp, comparison, the
+// number of instructions and how the run ended.
+void write_text_report(std::FILE* out, const CPU& cpu, const RunResult& result,
+                       long long max_steps);
+// The same as one JSON object.
+void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result,
+                       long long max_steps);
+// JSON for a run that never started: the assembler's messages, or why the file is unusable.
+void write_json_assembly_failure(std::FILE* out, const std::vector<std::string>& messages);
+void write_json_file_problem(std::FILE* out, const std::string& message);
+
+std::string json_string(const std::string& text);
