@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake make g++ libfltk1.3-dev)
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-dev
-             desktop-file-utils dpkg-dev file)
+             desktop-file-utils dpkg-dev file xdotool x11-utils shared-mime-info man-db)
 fi
 
 missing=()
