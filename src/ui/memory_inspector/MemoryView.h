@@ -39,6 +39,14 @@ class MemoryView : public Fl_Double_Window {
   Fl_Button* cancel_button;
   int editing;
   MemoryButton* edit_cell;
+  // The address the editing panel writes to: the one clicked, even after the view has moved on.
+  int edit_address;
+
+ private:
+  // What the cells and row headers show now, so that refilling relabels only what changed.
+  // -1 means not shown yet.
+  int shown_bytes_[kRows][kColumns];
+  int shown_start_;
 };
 
 void memory_view_cb(Fl_Widget* w, void* main_window);
