@@ -1,6 +1,109 @@
-// Placeholder bodies; execution control is built here.
-#include "machine/CPU.h"
+#include <FL/Fl.H>
+#include <unistd.h>
 
-int CPU::Step() { return 0; }
-void CPU::Execute() {}
-void CPU::Resume() {}
+#include "machine/CPU.h"
+#include "machine/ExecutionControl.h"
+#include "machine/InstructionSet.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/SourceView.h"
+#include "ui/memory_inspector/MemoryView.h"
+
+namespace {
+constexpr unsigned kHaltedPauseMicroseconds = 100000;
+
+// Executes one decoded instruction; pc already points past its operation word.
+inline void dispatch(CPU& cpu, const InstructionInfo& info, char scheme) {
+  switch (info.form) {
+    case InstructionForm::kTwoOperand: {
+      char reg;
+      int value;
+      cpu.GetTwoArguments(&reg, &value);
+      (cpu.*info.two_operand)(scheme, reg, value);
+      break;
+    }
+    case InstructionForm::kOneOperand: {
+      int value;
+      cpu.GetOneArgument(&value);
+      if (info.jump)
+        (cpu.*info.jump)(value);
+      else
+        (cpu.*info.one_operand)(scheme, value);
+      break;
+    }
+    case InstructionForm::kNoOperand:
+      (cpu.*info.no_operand)();
+      break;
+  }
+}
+
+// A register byte outside 0..7 makes the whole instruction illegal.
+inline bool register_byte_ok(const CPU& cpu, const InstructionInfo& info) {
+  if (info.form != InstructionForm::kTwoOperand) return true;
+  return static_cast<unsigned char>(cpu.memory[cpu.pc + 2]) < CPU::kRegisterCount;
+}
+}  // namespace
+
+int CPU::Step() {
+  int result = 0;
+  if (halted) {
+    usleep(kHaltedPauseMicroseconds);  // a driver still calling a halted machine just idles
+  } else if (pc < program_start || pc > program_end) {
+    Error(kAddressError);
+  } else {
+    Running(1);
+    last_write = last_read = -1;
+    if (main_window) {
+      main_window->read_widget = main_window->write_widget = nullptr;
+      main_window->access_cell = -1;
+    }
+
+    // pc, the bad instruction's address, stays for the user to see on every illegal case.
+    if (static_cast<unsigned>(pc) > static_cast<unsigned>(kMemorySize - 2)) {
+      Error(kAddressError);  // not even the operation word lies in memory
+    } else {
+      int word = memory[pc] | memory[pc + 1] << 8;
+      int number = word / 10;
+      const InstructionInfo* info = instruction_info(number);
+      if (!info) {
+        Error(kIllegalInstruction);
+      } else if (number == kEndInstruction) {
+        result = 1;
+      } else if (static_cast<unsigned>(pc) >
+                 static_cast<unsigned>(kMemorySize - instruction_length(info->form))) {
+        Error(kAddressError);  // the instruction would run past the end of memory
+      } else if (!register_byte_ok(*this, *info)) {
+        Error(kIllegalInstruction);
+      } else {
+        pc += 2;
+        ShowProgramCounter();
+        dispatch(*this, *info, static_cast<char>(word - 10 * number));
+      }
+    }
+
+    if (main_window) {
+      main_window->redraw();
+      if (main_window->source_view) {
+        main_window->source_view->HighlightCurrentSource();
+        main_window->source_view->redraw();
+      }
+      if (main_window->memory_view) main_window->memory_view->redraw();
+    }
+    if (delay > 0) usleep(delay_microseconds(delay));
+  }
+  Running(0);
+  return result;
+}
+
+void CPU::Execute() {
+  Initialize();
+  if (!main_window) return;  // the run driver lives on the window's event loop
+  Fl::remove_timeout(cpu_execute, main_window);
+  Fl::add_timeout(0.0, cpu_execute, main_window);
+}
+
+void CPU::Resume() {
+  halted = 0;
+  if (!main_window) return;
+  Fl::remove_timeout(cpu_execute, main_window);
+  Fl::add_timeout(0.0, cpu_execute, main_window);
+}

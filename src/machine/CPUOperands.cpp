@@ -1,9 +1,190 @@
-// Placeholder bodies; instruction decoding is built here.
-#include "machine/CPU.h"
+#include <FL/Fl_Output.H>
 
-void CPU::GetTwoArguments(char*, int*) {}
-void CPU::GetOneArgument(int*) {}
-int CPU::GetValue(char, int) { return 0; }
-float CPU::FGetValue(char, int) { return 0; }
-Destination CPU::GetAddress(char, int) { return {}; }
-Destination CPU::FGetAddress(char, int) { return {}; }
+#include <cstring>
+
+#include "machine/CPU.h"
+#include "machine/InstructionSet.h"
+#include "machine/RegisterNumber.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MemoryRegion.h"
+
+// Operand tails and the resolution of an operand into a value or a destination. The reads of a
+// source go through the bounds-tested accessors, so they record the access and yield 0 after an
+// address error; a destination is bounds-tested here and written by the instruction itself.
+
+namespace {
+constexpr int kTwoOperandTail = 5;  // register byte and operand value
+constexpr int kOneOperandTail = 4;  // operand value
+
+// Whether a tail of this many bytes starting at address lies wholly in memory.
+inline bool tail_fits(int address, int length) {
+  return static_cast<unsigned>(address) <= static_cast<unsigned>(CPU::kMemorySize - length);
+}
+
+inline bool writable(int address) {
+  return static_cast<unsigned>(address) <= static_cast<unsigned>(CPU::kLastWordAddress);
+}
+}  // namespace
+
+void CPU::GetTwoArguments(char* reg, int* value) {
+  // Step fetches only instructions that lie wholly in memory; this keeps any other caller inside
+  // memory as well.
+  if (!tail_fits(pc, kTwoOperandTail)) {
+    Error(kAddressError);
+    *reg = 0;
+    *value = 0;
+    return;
+  }
+  *reg = static_cast<char>(memory[pc]);
+  ++pc;
+  ShowProgramCounter();
+  GetOneArgument(value);
+}
+
+void CPU::GetOneArgument(int* value) {
+  if (!tail_fits(pc, kOneOperandTail)) {
+    Error(kAddressError);
+    *value = 0;
+    return;
+  }
+  if (main_window) {
+    main_window->read_widget = main_window->memory_region;
+    main_window->access_address = pc;
+    main_window->access_cell = -1;
+  }
+  std::memcpy(value, memory + pc, sizeof *value);
+  pc += 4;
+  ShowProgramCounter();
+}
+
+int CPU::GetValue(char scheme, int value) {
+  switch (scheme) {
+    case kImmediate:
+      return value;
+    case kIndirect:
+    case kLabelIndirect:
+      if (main_window) main_window->read_widget = main_window->memory_region;
+      return IMemory(IMemory(value));
+    case kRegisterScheme:
+      if (!register_number_ok(*this, value)) return 0;
+      if (main_window) main_window->read_widget = main_window->int_register_outputs[value];
+      return int_registers[value];
+    case kDirect:
+    case kLabelScheme:
+      if (main_window) main_window->read_widget = main_window->memory_region;
+      return IMemory(value);
+    case kRegisterIndirect:
+      if (!register_number_ok(*this, value)) return 0;
+      if (main_window) main_window->read_widget = main_window->memory_region;
+      return IMemory(int_registers[value]);
+    case kLabelAddress:
+      if (main_window) main_window->read_widget = main_window->memory_region;
+      return value;
+    case kStackPointerScheme:
+      return sp;
+    default:  // scheme digit 9 reads as 0
+      return 0;
+  }
+}
+
+float CPU::FGetValue(char scheme, int value) {
+  switch (scheme) {
+    case kImmediate: {
+      float bits;
+      std::memcpy(&bits, &value, sizeof bits);
+      return bits;
+    }
+    case kIndirect:
+    case kLabelIndirect:
+      if (main_window) main_window->read_widget = main_window->memory_region;
+      return FMemory(IMemory(value));
+    case kRegisterScheme:
+      if (!register_number_ok(*this, value)) return 0.0f;
+      if (main_window) main_window->read_widget = main_window->float_register_outputs[value];
+      return float_registers[value];
+    case kDirect:
+    case kLabelScheme:
+      if (main_window) main_window->read_widget = main_window->memory_region;
+      return FMemory(value);
+    case kRegisterIndirect:
+      // The address comes from the integer register of that number.
+      if (!register_number_ok(*this, value)) return 0.0f;
+      if (main_window) main_window->read_widget = main_window->memory_region;
+      return FMemory(int_registers[value]);
+    case kStackPointerScheme:
+      Error(kStackPointerMisuse);
+      return 0.0f;
+    default:  // a label address is no float; scheme digit 9 reads as 0.0
+      return 0.0f;
+  }
+}
+
+namespace {
+// The destination of the two files differs only in the register it names.
+Destination resolve_destination(CPU& cpu, char scheme, int value, Destination::Kind register_kind) {
+  Destination place;
+  int address;
+  switch (scheme) {
+    case kRegisterScheme:
+      if (!register_number_ok(cpu, value)) return place;
+      if (MainWindow* window = cpu.main_window) {
+        window->write_widget = register_kind == Destination::kIntRegister
+                                   ? window->int_register_outputs[value]
+                                   : window->float_register_outputs[value];
+      }
+      place.kind = register_kind;
+      place.index = value;
+      return place;
+    case kIndirect:
+    case kLabelIndirect:
+      if (!writable(value)) {
+        cpu.Error(CPU::kAddressError);
+        return place;
+      }
+      std::memcpy(&address, cpu.memory + value, sizeof address);
+      if (!writable(address)) {
+        cpu.Error(CPU::kAddressError);
+        return place;
+      }
+      cpu.last_read = value;
+      break;
+    case kDirect:
+    case kLabelScheme:
+      address = value;
+      if (!writable(address)) {
+        cpu.Error(CPU::kAddressError);
+        return place;
+      }
+      break;
+    case kRegisterIndirect:
+      if (!register_number_ok(cpu, value)) return place;
+      address = cpu.int_registers[value];
+      if (!writable(address)) {
+        cpu.Error(CPU::kAddressError);
+        return place;
+      }
+      break;
+    case kStackPointerScheme:
+      cpu.Error(CPU::kStackPointerMisuse);
+      return place;
+    default:  // immediate, label address and scheme digit 9 name no place
+      return place;
+  }
+  cpu.last_write = cpu.last_access = address;
+  if (MainWindow* window = cpu.main_window) {
+    window->access_address = address;
+    window->write_widget = window->memory_region;
+  }
+  place.kind = Destination::kMemory;
+  place.index = address;
+  return place;
+}
+}  // namespace
+
+Destination CPU::GetAddress(char scheme, int value) {
+  return resolve_destination(*this, scheme, value, Destination::kIntRegister);
+}
+
+Destination CPU::FGetAddress(char scheme, int value) {
+  return resolve_destination(*this, scheme, value, Destination::kFloatRegister);
+}

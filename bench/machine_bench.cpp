@@ -1,0 +1,102 @@
+// Instructions per second of CPU::Step on a loop program: with no window attached, and with the
+// main window attached (delay 0, Update Mode off). The windowed case needs a display (Xvfb).
+#include <FL/Fl.H>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "machine/CPU.h"
+#include "machine/InstructionSet.h"
+#include "main/ProgramStart.h"
+#include "ui/main_window/MainWindow.h"
+
+namespace {
+constexpr int kOrigin = CPU::kProgramOrigin;
+constexpr int kData = 20000;
+
+void put_word16(CPU& cpu, int address, int value) {
+  cpu.memory[address] = static_cast<unsigned char>(value);
+  cpu.memory[address + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+void put_int(CPU& cpu, int address, int value) {
+  std::memcpy(cpu.memory + address, &value, 4);
+}
+
+// Appends a two-operand instruction and returns the address after it.
+int two(CPU& cpu, int at, int number, int scheme, int reg, int value) {
+  put_word16(cpu, at, number * 10 + scheme);
+  cpu.memory[at + 2] = static_cast<unsigned char>(reg);
+  put_int(cpu, at + 3, value);
+  return at + 7;
+}
+
+int one(CPU& cpu, int at, int number, int scheme, int value) {
+  put_word16(cpu, at, number * 10 + scheme);
+  put_int(cpu, at + 2, value);
+  return at + 6;
+}
+
+// A counting loop with a typical mix: register, immediate and memory operands, a comparison and
+// a conditional jump back. Instruction numbers come from the instruction table.
+int number_of(const char* mnemonic) {
+  for (const InstructionInfo& info : instruction_table)
+    if (std::strcmp(info.mnemonic, mnemonic) == 0) return info.number;
+  std::abort();
+}
+
+void load_loop(CPU& cpu) {
+  int at = kOrigin;
+  at = two(cpu, at, number_of("add"), kImmediate, 0, 1);
+  at = two(cpu, at, number_of("store"), kDirect, 0, kData);
+  at = two(cpu, at, number_of("load"), kDirect, 1, kData);
+  at = two(cpu, at, number_of("xor"), kRegisterScheme, 2, 1);
+  at = two(cpu, at, number_of("cmp"), kImmediate, 0, 0);
+  int last = at;
+  one(cpu, at, number_of("ifne"), kDirect, kOrigin);
+  cpu.program_start = kOrigin;
+  cpu.program_end = last;
+  cpu.delay = 0;
+  cpu.Initialize();
+}
+
+void run_steps(benchmark::State& state, CPU& cpu) {
+  int64_t steps = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) cpu.Step();
+    steps += 1000;
+  }
+  if (cpu.halted) state.SkipWithError("the machine halted");
+  state.counters["instructions/s"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+}
+
+void BM_StepHeadless(benchmark::State& state) {
+  CPU* cpu = new CPU(nullptr);
+  load_loop(*cpu);
+  run_steps(state, *cpu);
+  delete cpu;
+}
+BENCHMARK(BM_StepHeadless);
+
+void BM_StepWithMainWindow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  setup_toolkit();
+  static MainWindow* window = create_simulator();
+  window->show();
+  Fl::check();
+  window->update_mode = 0;
+  window->display_enabled = 0;  // as the run driver sets it with Update Mode off
+  load_loop(*window->cpu);
+  run_steps(state, *window->cpu);
+}
+BENCHMARK(BM_StepWithMainWindow);
+}  // namespace
+
+BENCHMARK_MAIN();
