@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "assembler/AddressingScheme.h"
 #include "machine/CPU.h"
@@ -110,7 +109,9 @@ int Assembler::Assemble(CPU* machine, char* text) {
   label_count = 0;
   cpu = machine;
   cpu->ClearMemory();
-  std::fill(std::begin(source_map), std::end(source_map), SourceMapEntry{});
+  // Both fields none: every byte all ones, so one memset clears the map at memory speed.
+  static_assert(SourceMapEntry::kNone == -1, "an empty map entry is all ones");
+  std::memset(source_map, 0xFF, sizeof source_map);
 
   bool in_code_part = false;
   bool end_seen = false;

@@ -1,0 +1,103 @@
+// Assembles arbitrary bytes as Zib source and checks what the assembler promises whatever the
+// text: nothing placed outside memory, tables within their capacity, every map entry pointing into
+// the text, and a program that assembled cleanly ending in a no-operand instruction.
+//
+//   assembler_fuzzer --dictionary    prints a libFuzzer dictionary of the language's words
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "assembler/Assembler.h"
+#include "machine/CPU.h"
+#include "machine/InstructionSet.h"
+
+namespace {
+
+void require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "assembler broke its promise: %s\n", what);
+  std::abort();
+}
+
+void print_dictionary() {
+  for (const InstructionInfo& info : instruction_table) std::printf("\"%s\"\n", info.mnemonic);
+  const char* const words[] = {
+      " A ", "H",   "SP",   "(SP)", "#",    "#-",   "#1.5", "#:",   "(:",   ":",    "(A)",
+      "(H)", "(",   ")",    ";",    "\\x0a", "\\x0d\\x0a", ".",    "#B ",  "#I ",  "#F ",
+      "#( ", "e38", "1e-40", "2147483648", "-2147483649", "1038576", "1048576", "\\x09"};
+  for (const char* word : words) std::printf("\"%s\"\n", word);
+}
+
+void check(const Assembler& assembler, const CPU& cpu, int result, size_t length) {
+  require(result == 0 || result == 1, "result is 0 or 1");
+  require(result == assembler.error, "result is the error flag");
+  require(assembler.next_address >= CPU::kProgramOrigin &&
+              assembler.next_address <= CPU::kMemorySize,
+          "location counter inside memory");
+  require(assembler.label_count >= 0 && assembler.label_count <= Assembler::kMaxLabels,
+          "label count");
+  require(assembler.reference_count >= 0 && assembler.reference_count <= Assembler::kMaxReferences,
+          "reference count");
+  for (int i = 0; i < assembler.label_count; ++i) {
+    const Label& label = assembler.labels[i];
+    require(std::memchr(label.name, '\0', sizeof label.name) != nullptr, "label name terminated");
+    require(label.address >= CPU::kProgramOrigin && label.address < CPU::kMemorySize,
+            "label address inside memory");
+  }
+  // Map entries exist only from the program's origin up to the location counter.
+  static const std::vector<unsigned char> none(sizeof(SourceMapEntry) * CPU::kMemorySize, 0xFF);
+  const SourceMapEntry* map = assembler.source_map;
+  const int first = CPU::kProgramOrigin;
+  const int last = assembler.next_address;
+  require(std::memcmp(map, none.data(), sizeof(SourceMapEntry) * first) == 0,
+          "no map entry below the program");
+  if (last + 1 < CPU::kMemorySize) {
+    require(std::memcmp(map + last + 1, none.data(),
+                        sizeof(SourceMapEntry) * (CPU::kMemorySize - last - 1)) == 0,
+            "no map entry above the location counter");
+  }
+  for (int a = first; a <= last && a < CPU::kMemorySize; ++a) {
+    require(map[a].line >= SourceMapEntry::kNone && map[a].line < static_cast<long long>(length),
+            "map line inside the text");
+    require(map[a].label >= SourceMapEntry::kNone && map[a].label < static_cast<long long>(length),
+            "map label inside the text");
+  }
+  if (result == 0) {
+    require(cpu.program_start >= CPU::kProgramOrigin && cpu.program_start <= cpu.program_end,
+            "program bounds in order");
+    int word = cpu.memory[cpu.program_end] | cpu.memory[cpu.program_end + 1] << 8;
+    const InstructionInfo* last = instruction_info(word / 10);
+    require(last && last->form == InstructionForm::kNoOperand && word % 10 == 0,
+            "program ends in a no-operand instruction");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  if (*argc > 1 && std::strcmp((*argv)[1], "--dictionary") == 0) {
+    print_dictionary();
+    std::exit(0);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static CPU* cpu = new CPU(nullptr);
+  static Assembler* assembler = [] {
+    Assembler* a = new Assembler;
+    a->message_sink = [](const char*, void*) {};
+    return a;
+  }();
+
+  char* text = new char[size + 1];
+  std::memcpy(text, data, size);
+  text[size] = '\0';
+  delete[] assembler->source_copy;
+  assembler->source_copy = text;
+  int result = assembler->Assemble(cpu, text);
+  check(*assembler, *cpu, result, std::strlen(text));
+  return 0;
+}
