@@ -111,7 +111,7 @@ int Assembler::Assemble(CPU* machine, char* text) {
   cpu->ClearMemory();
   // Both fields none: every byte all ones, so one memset clears the map at memory speed.
   static_assert(SourceMapEntry::kNone == -1, "an empty map entry is all ones");
-  std::memset(source_map, 0xFF, sizeof source_map);
+  std::memset(static_cast<void*>(source_map), 0xFF, sizeof source_map);
 
   bool in_code_part = false;
   bool end_seen = false;
