@@ -208,7 +208,9 @@ TEST_F(MachineDisplayTest, LoadHighlightsOnlyTheLoadedRegisterOfItsBank) {
   EXPECT_STREQ(a(3)->value(), "7");
   EXPECT_TRUE(highlighted(a(3)));
   for (int i = 0; i < 8; ++i) {
-    if (i != 3) EXPECT_TRUE(plain(a(i))) << i;
+    if (i != 3) {
+      EXPECT_TRUE(plain(a(i))) << i;
+    }
   }
   EXPECT_TRUE(highlighted(f(2)));  // the other bank keeps its mark
   EXPECT_EQ(window->write_widget, a(3));

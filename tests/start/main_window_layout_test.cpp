@@ -119,8 +119,7 @@ TEST_F(MainWindowLayoutTest, EveryWidgetHasItsPositionLabelTooltipAndInitialStat
     EXPECT_EQ(w->w(), row.w);
     EXPECT_EQ(w->h(), row.h);
     EXPECT_EQ(text_or_empty(w->label()), text_or_empty(row.label));
-    if (row.label_size != kDefaultSize) EXPECT_EQ(w->labelsize(), row.label_size);
-    else EXPECT_EQ(w->labelsize(), FL_NORMAL_SIZE);
+    EXPECT_EQ(w->labelsize(), row.label_size == kDefaultSize ? FL_NORMAL_SIZE : row.label_size);
     EXPECT_EQ(text_or_empty(w->tooltip()), text_or_empty(row.tooltip));
     EXPECT_EQ(w->active() != 0, row.active);
     EXPECT_TRUE(w->visible());
