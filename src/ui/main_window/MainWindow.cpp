@@ -127,6 +127,8 @@ MainWindow::MainWindow()
   memory_region->main_window = this;
   memory_region->end();
   Fl::focus(memory_region);
+  // The toolkit's focus call can leave no current group; the widgets below belong to the window.
+  begin();
   memory_region->tooltip("Main memory");
 
   execute_button = make_button<Fl_Button>(590, 45, 100, 20, "Execute",
