@@ -176,10 +176,12 @@ geometry=$(xwininfo -id "$main")
 grep -q "Width: 1420$" <<< "$geometry" && grep -q "Height: 700$" <<< "$geometry" ||
   fail "the main window is not 1420 by 700: $geometry"
 
-# Presses a main-window button by its centre, until a window with the expected title shows.
+# Presses a main-window button by its centre, until a window with the expected title shows. The
+# main window is raised first: a window opened before may cover the button.
 press_until() {
   local x=$1 y=$2 title=$3
   for _ in 1 2 3; do
+    xdotool windowraise "$main"
     xdotool mousemove --window "$main" "$x" "$y" click 1
     wait_for_window "$title" 5 > /dev/null && return 0
   done

@@ -1,0 +1,85 @@
+// Every control is part of the main window, so the window draws it and a mouse click on it
+// reaches it: the window's constructor gives the memory grid the keyboard focus half-way through
+// building, and the widgets built after that must still be added to the window.
+
+#include <gtest/gtest.h>
+
+#include "GuiTestSupport.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Dial.H>
+#include <FL/Fl_Help_Dialog.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Light_Button.H>
+#include <FL/Fl_Repeat_Button.H>
+#include <FL/Fl_Roller.H>
+
+#include <utility>
+#include <vector>
+
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MemoryRegion.h"
+#include "ui/main_window/MyScreen.h"
+#include "ui/main_window/SourceView.h"
+
+namespace {
+
+// Sends a left-button press and release at window coordinates (x, y) through the toolkit's own
+// event dispatch, as a click of the real mouse arrives.
+void click_window_at(Fl_Window* window, int x, int y) {
+  Fl::e_x = x;
+  Fl::e_y = y;
+  Fl::e_x_root = window->x_root() + x;
+  Fl::e_y_root = window->y_root() + y;
+  Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+  Fl::e_is_click = 1;
+  Fl::e_clicks = 0;
+  Fl::e_state = FL_BUTTON1;
+  Fl::handle(FL_PUSH, window);
+  Fl::e_state = 0;
+  Fl::handle(FL_RELEASE, window);
+  pump_events();
+}
+
+}  // namespace
+
+TEST_F(SimulatorTest, EveryControlIsPartOfTheMainWindow) {
+  const std::vector<std::pair<const char*, Fl_Widget*>> controls = {
+      {"Address", window->address_input},
+      {"memory grid", window->memory_region},
+      {"Execute", window->execute_button},
+      {"Delay", window->delay_input},
+      {"delay roller", window->delay_roller},
+      {"Stop", window->stop_button},
+      {"Resume", window->resume_button},
+      {"Step", window->step_button},
+      {"Reset", window->reset_button},
+      {"User", window->user_mode_button},
+      {"SP", window->sp_mode_button},
+      {"PC", window->pc_mode_button},
+      {"MEM", window->mem_mode_button},
+      {"VID", window->vid_mode_button},
+      {"Edit", window->edit_button},
+      {"Help", window->help_button},
+      {"Assemble", window->assemble_button},
+      {"Screen", window->screen},
+      {"C", window->color_button},
+      {"R", window->reverse_button},
+      {"brightness dial", window->brightness_dial},
+      {"contrast dial", window->contrast_dial},
+      {"source listing", window->source_view},
+  };
+  for (const auto& [name, widget] : controls) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->window(), window);
+  }
+}
+
+TEST_F(SimulatorTest, ClickingHelpInTheWindowShowsTheHelpDialog) {
+  ASSERT_FALSE(window->help_dialog->visible());
+  click_window_at(window, 640, 295);  // the middle of "Help"
+  EXPECT_TRUE(window->help_dialog->visible());
+  window->help_dialog->hide();
+}
