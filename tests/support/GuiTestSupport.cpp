@@ -105,7 +105,15 @@ ModalAnswerer::~ModalAnswerer() { Fl::remove_timeout(poll, this); }
 void ModalAnswerer::poll(void* data) {
   ModalAnswerer* self = static_cast<ModalAnswerer*>(data);
   Fl_Window* dialog = Fl::modal();
-  if (dialog && dialog->shown() && dialog->visible()) self->answer(dialog);
+  bool showing = dialog && dialog->shown() && dialog->visible();
+  // A dialog is answered once it has stayed up for a whole interval: some pump events while they
+  // are still being set up (the file chooser's preview), and no user answers before they are.
+  if (showing && dialog == self->pending_) {
+    self->pending_ = nullptr;
+    self->answer(dialog);
+  } else {
+    self->pending_ = showing ? dialog : nullptr;
+  }
   Fl::repeat_timeout(0.02, poll, data);
 }
 
@@ -140,6 +148,9 @@ void ModalAnswerer::answer(Fl_Window* dialog) {
   if (field && !inputs_.empty()) {
     field->value(inputs_.front().c_str());
     field->set_changed();
+    // The callback runs as after typing: a key left over from earlier events (Enter in the file
+    // chooser's name field) must not act as if pressed now.
+    Fl::e_keysym = 0;
     field->do_callback();
     inputs_.erase(inputs_.begin());
   }

@@ -56,6 +56,7 @@ class ModalAnswerer {
 
   std::vector<std::string> answers_;
   std::vector<std::string> inputs_;
+  Fl_Window* pending_ = nullptr;  // the dialog seen up at the last poll, answered at the next
 };
 
 // A colour as drawn on the display.

@@ -1,0 +1,142 @@
+// The assemble command from the main window's "Assemble" button and the editor's "Assemble..."
+// menu item: the same memory either way, execution buttons that follow the text, and a run that
+// goes on while the program is assembled again.
+#include <gtest/gtest.h>
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Repeat_Button.H>
+#include <FL/Fl_Text_Buffer.H>
+
+#include <cstring>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "assembler/AssembleCommand.h"
+#include "assembler/Assembler.h"
+#include "machine/CPU.h"
+#include "ui/editor/EditorWindow.h"
+#include "ui/main_window/MainWindow.h"
+
+namespace {
+
+constexpr const char* kProgram =
+    "#I 7\n"
+    "load A #65\n"
+    "bstore A 0\n"
+    "end\n";
+
+class AssembleCommandTest : public EditorTest {
+ protected:
+  std::vector<unsigned char> Memory(int from, int count) {
+    return std::vector<unsigned char>(window->cpu->memory + from,
+                                      window->cpu->memory + from + count);
+  }
+  bool Runnable() {
+    return window->execute_button->active() && window->reset_button->active() &&
+           window->step_button->active();
+  }
+};
+
+TEST_F(AssembleCommandTest, ButtonAndMenuGiveTheSameMemory) {
+  textbuf->text(kProgram);
+  {
+    ModalAnswerer no_alert;
+    click(window->assemble_button);
+    EXPECT_TRUE(no_alert.messages.empty());
+  }
+  EXPECT_TRUE(Runnable());
+  std::vector<unsigned char> from_button = Memory(0, CPU::kMemorySize);
+  int start = window->cpu->program_start;
+  EXPECT_EQ(window->cpu->memory[10000], 7);
+
+  std::memset(window->cpu->memory, 0x5a, CPU::kMemorySize);
+  window->execute_button->deactivate();
+  window->reset_button->deactivate();
+  window->step_button->deactivate();
+  {
+    ModalAnswerer no_alert;
+    Pick("&Assemble/Assemble...");
+    EXPECT_TRUE(no_alert.messages.empty());
+  }
+  EXPECT_TRUE(Runnable());
+  EXPECT_EQ(window->cpu->program_start, start);
+  EXPECT_TRUE(Memory(0, CPU::kMemorySize) == from_button);
+}
+
+TEST_F(AssembleCommandTest, AssemblingTwiceGivesTheSameMemoryWithAFreshCopyOfTheText) {
+  textbuf->text(kProgram);
+  click(window->assemble_button);
+  std::vector<unsigned char> first = Memory(10000, 64);
+  click(window->assemble_button);
+  EXPECT_EQ(Memory(10000, 64), first);
+  EXPECT_STREQ(window->assembler->source_copy, kProgram);
+  EXPECT_TRUE(Runnable());
+}
+
+TEST_F(AssembleCommandTest, EmptyEditorReportsTheMissingEndAndStaysUnrunnable) {
+  std::memset(window->cpu->memory + 10000, 0x5a, 100);
+  ModalAnswerer answerer;
+  click(window->assemble_button);
+  EXPECT_TRUE(any_contains(answerer.messages, "Error: No end instruction found."));
+  EXPECT_EQ(Memory(10000, 100), std::vector<unsigned char>(100, 0));
+  EXPECT_TRUE(NeedsAssembling());
+}
+
+TEST_F(AssembleCommandTest, AFailedAssembleLeavesTheButtonsAsTheyWere) {
+  textbuf->text("load Q #1\nend\n");
+  ModalAnswerer answerer;
+  Pick("&Assemble/Assemble...");
+  EXPECT_TRUE(any_contains(answerer.messages, "Error: "));
+  EXPECT_TRUE(NeedsAssembling());
+}
+
+TEST_F(AssembleCommandTest, AnyChangeAfterAssemblingAsksForAnotherAssemble) {
+  textbuf->text(kProgram);
+  changed = 0;
+  click(window->assemble_button);
+  ASSERT_TRUE(Runnable());
+  Type(" ");
+  EXPECT_TRUE(NeedsAssembling());
+  EXPECT_TRUE(window->assemble_button->active());
+}
+
+TEST_F(AssembleCommandTest, MissingObjectsDoNothing) {
+  textbuf->text(kProgram);
+  assemble_it(nullptr);
+  assemble_it_cb(nullptr, nullptr);
+  assemble_cb(nullptr, nullptr);
+  MainWindow* owner = editor->main_window;
+  editor->main_window = nullptr;
+  assemble_it(editor);
+  editor->main_window = owner;
+  EXPECT_EQ(window->assembler->source_copy, nullptr);
+  EXPECT_FALSE(Runnable());
+}
+
+TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
+  textbuf->text(
+      ":loop\n"
+      "add A #1\n"
+      "jmp :loop\n"
+      "end\n");
+  click(window->assemble_button);
+  ASSERT_TRUE(Runnable());
+  window->cpu->delay = 0;
+  click(window->execute_button);
+  ASSERT_TRUE(pump_until([&] { return window->cpu->int_registers[0] > 5; }));
+  ASSERT_TRUE(window->stop_button->active());
+
+  {
+    ModalAnswerer no_alert;
+    Pick("&Assemble/Assemble...");
+    EXPECT_TRUE(no_alert.messages.empty());
+  }
+  int counted = window->cpu->int_registers[0];
+  EXPECT_TRUE(pump_until([&] { return window->cpu->int_registers[0] > counted + 5; }));
+  EXPECT_EQ(window->cpu->halted, 0);
+  EXPECT_EQ(window->cpu->started, 1);
+  EXPECT_TRUE(window->stop_button->active());
+  click(window->stop_button);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// A student's whole way with the real program, by mouse and keyboard only: start the simulator,
+// press "Edit", type a program, choose "Assemble..." in the editor's menu, press "Execute", and
+// see the program's character appear on the video screen. The program is the built zib-cpu;
+// the input is synthetic X events (xdotool), the result is read back from the screen's pixels.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Runs a shell command; returns its output without the final newline, or "" when it failed.
+std::string run(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return output;
+  char chunk[256];
+  while (fgets(chunk, sizeof chunk, pipe)) output += chunk;
+  if (pclose(pipe) != 0) return "";
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  return output;
+}
+
+bool wait_until(const std::function<bool()>& condition, double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// The first window whose whole title is `title`, or "" while there is none.
+std::string find_window(const std::string& title) {
+  std::string ids = run("xdotool search --name '^" + title + "$'");
+  return ids.substr(0, ids.find('\n'));
+}
+
+std::string window_title(const std::string& id) { return run("xdotool getwindowname " + id); }
+
+// Moves the pointer to (x, y) inside the window and clicks the left button there.
+void click_at(const std::string& id, int x, int y) {
+  run("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
+      " click 1");
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display (Xvfb)";
+    ASSERT_FALSE(run("command -v xdotool").empty()) << "needs xdotool";
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    std::string program = std::string(ZIB_BINARY_DIR) + "/zib-cpu";
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (display_) XCloseDisplay(display_);
+  }
+
+  // The pixels of a rectangle of a window, as X pixel values.
+  std::vector<unsigned long> Pixels(const std::string& id, int x, int y, int w, int h) {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display_, std::stoul(id), x, y, w, h, AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int row = 0; row < h; ++row)
+      for (int column = 0; column < w; ++column) pixels.push_back(XGetPixel(image, column, row));
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  pid_t pid_ = -1;
+  ::Display* display_ = nullptr;
+};
+
+TEST_F(EndToEndTest, FromAnEmptyEditorToARunningProgramWithMouseAndKeyboard) {
+  std::string main_window;
+  ASSERT_TRUE(wait_until([&] { return !(main_window = find_window("Zib CPU")).empty(); }, 20))
+      << "the simulator's window did not appear";
+  // The first row of character cells on the video screen, which the program writes to.
+  auto first_row = [&] { return Pixels(main_window, 756, 41, 80, 12); };
+  std::vector<unsigned long> blank;
+  ASSERT_TRUE(wait_until([&] { return !(blank = first_row()).empty(); }, 10));
+
+  click_at(main_window, 640, 275);  // "Edit"
+  std::string editor;
+  ASSERT_TRUE(wait_until([&] { return !(editor = find_window("Untitled")).empty(); }, 10))
+      << "the editor did not open";
+
+  click_at(editor, 330, 200);  // into the text
+  run("xdotool type --delay 30 'load A #65\nbstore A 0\nend\n'");
+  ASSERT_TRUE(wait_until([&] { return window_title(editor) == "Untitled (modified)"; }, 10))
+      << "typing did not reach the editor; its title is " << window_title(editor);
+
+  // "&Assemble" by its Alt shortcut, then its only item.
+  run("xdotool key --delay 100 alt+a Down Return");
+
+  click_at(main_window, 640, 55);  // "Execute"
+  EXPECT_TRUE(wait_until([&] { return first_row() != blank; }, 10))
+      << "the program's character did not appear on the video screen";
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Closing the main window ends the simulator, but unsaved text is never lost without asking:
+// with changes it asks the editor's Save / Discard / Cancel question, and "Cancel" keeps running.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Text_Buffer.H>
+
+#include <string>
+
+#include "EditorFixture.h"
+#include "ui/editor/EditorWindow.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MainWindowCallbacks.h"
+
+namespace {
+
+constexpr const char* kQuestion = "The current file has not been saved.";
+
+class MainWindowCloseTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    // The simulator is rebuilt in a fresh process for each exit, so no window is shared with it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EditorTest::SetUp();
+  }
+  void PressEscape() {
+    Fl::e_keysym = FL_Escape;
+    Fl::e_state = 0;
+    static char nothing[] = "";
+    Fl::e_text = nothing;
+    Fl::e_length = 0;
+    Fl::handle(FL_KEYBOARD, window);
+    pump_events();
+  }
+};
+
+TEST_F(MainWindowCloseTest, WithUnsavedChangesCancelKeepsTheSimulatorRunning) {
+  Type("end");
+  ModalAnswerer answerer({"Cancel"});
+  window->do_callback();
+  pump_events();
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  EXPECT_NE(answerer.messages[0].find(kQuestion), std::string::npos);
+  EXPECT_TRUE(window->shown());
+  EXPECT_TRUE(editor->shown());
+  EXPECT_EQ(Text(), "end");
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(MainWindowCloseTest, EscapeWithUnsavedChangesAsksToo) {
+  Type("end");
+  ModalAnswerer answerer({"Cancel"});
+  PressEscape();
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  EXPECT_NE(answerer.messages[0].find(kQuestion), std::string::npos);
+  EXPECT_TRUE(window->shown());
+}
+
+TEST_F(MainWindowCloseTest, WithUnsavedChangesDiscardEndsTheProgram) {
+  Type("end");
+  EXPECT_EXIT(
+      {
+        ModalAnswerer answerer({"Discard"});
+        close_main_window_cb(window, window);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainWindowCloseTest, WithoutChangesEndsAtOnceWithoutAsking) {
+  // Were a question shown, "Cancel" would answer it and the program would go on.
+  EXPECT_EXIT(
+      {
+        ModalAnswerer answerer({"Cancel"});
+        close_main_window_cb(window, window);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
