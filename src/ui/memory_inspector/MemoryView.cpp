@@ -159,6 +159,8 @@ void MemoryView::Populate() {
   }
 }
 
+void MemoryView::redraw() { damage(FL_DAMAGE_CHILD); }
+
 void MemoryView::draw() {
   Populate();
   Fl_Double_Window::draw();

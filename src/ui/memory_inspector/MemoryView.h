@@ -23,6 +23,10 @@ class MemoryView : public Fl_Double_Window {
 
   void draw() override;
   int handle(int event) override;
+  // Asks for the view to be drawn again from memory. Hides the toolkit's redraw by name: the
+  // machine calls this after every instruction, so only the widgets whose contents changed are
+  // painted again rather than all 640 cells.
+  void redraw();
   // Refills every row header and cell from memory.
   void Populate();
 
