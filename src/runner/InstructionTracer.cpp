@@ -1,5 +1,6 @@
 #include "runner/InstructionTracer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "assembler/Assembler.h"
@@ -7,7 +8,8 @@
 #include "runner/HeadlessRunner.h"
 
 namespace {
-constexpr int kInstructionColumn = 26;
+// Where the effects start: behind the address (10 characters) and the instruction.
+constexpr size_t kEffectsColumn = 36;
 
 std::string int_register_name(int n) {
   return std::string(1, static_cast<char>('A' + n));
@@ -150,9 +152,6 @@ std::string InstructionTracer::Line(const CPU& cpu, const Assembler& assembler, 
   if (failed) add("error: " + describe_machine_error(cpu.error_code, instruction_.address, cpu));
 
   if (effects.empty()) return line;
-  if (line.size() < kInstructionColumn + 10)
-    line.resize(kInstructionColumn + 10, ' ');
-  else
-    line += ' ';
+  line.resize(std::max(line.size() + 1, kEffectsColumn), ' ');
   return line + effects;
 }
