@@ -39,11 +39,13 @@ MainWindow* simulator() {
 // A loop that counts in register A and stores the low byte at kCounter:
 //   add A, #1 / bstore A, 10100 / jmp 10000
 void load_counting_loop(CPU* cpu) {
+  // clang-format off
   const unsigned char code[] = {
       70, 0, 0, 1, 0, 0, 0,                              // add A, #1
       53, 0, 0, kCounter & 0xFF, kCounter >> 8, 0, 0,    // bstore A, 10100 (direct)
       0x25, 0x01, kProgram & 0xFF, kProgram >> 8, 0, 0,  // jmp 10000
   };
+  // clang-format on
   std::memcpy(cpu->memory + kProgram, code, sizeof code);
   cpu->program_start = kProgram;
   cpu->program_end = kProgram + 14;
@@ -109,7 +111,8 @@ void BM_Populate_EveryCellChanged(benchmark::State& state) {
   MainWindow* window = simulator();
   MemoryView* view = open_view(window);
   for (int i = 0; i < 2 * MemoryView::kCellCount; ++i)
-    window->cpu->memory[200000 + i] = static_cast<unsigned char>(i < MemoryView::kCellCount ? 'a' : 7);
+    window->cpu->memory[200000 + i] =
+        static_cast<unsigned char>(i < MemoryView::kCellCount ? 'a' : 7);
   int page = 0;
   for (auto _ : state) {
     view->start_address = 200000 + page * MemoryView::kCellCount;

@@ -101,4 +101,6 @@ MemoryButton* MemoryViewTest::CellAt(int address) {
   return view->cells[offset / MemoryView::kColumns][offset % MemoryView::kColumns];
 }
 
-unsigned char* MemoryViewTest::memory() { return window->cpu->memory; }
+unsigned char* MemoryViewTest::memory() {
+  return window->cpu->memory;
+}

@@ -17,7 +17,9 @@
 
 namespace {
 
-std::string label_of(Fl_Widget* w) { return w->label() ? w->label() : ""; }
+std::string label_of(Fl_Widget* w) {
+  return w->label() ? w->label() : "";
+}
 
 std::vector<Fl_Widget*> panel(MemoryView* view) {
   return {view->address_output, view->cancel_button, view->byte_input,
@@ -117,19 +119,19 @@ TEST_P(WriteTest, EnterWritesTheValueAndTheViewShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, WriteTest,
-    ::testing::Values(
-        Write{"Integer", "-5", {0xFB, 0xFF, 0xFF, 0xFF}},
-        Write{"Integer", "  +305419896", {0x78, 0x56, 0x34, 0x12}},
-        Write{"Integer", "99999999999", {0xFF, 0xFF, 0xFF, 0x7F}},  // saturates
-        Write{"Integer", "12abc", {12, 0, 0, 0}}, Write{"Integer", "x", {0, 0, 0, 0}},
-        Write{"Float", "1.5", {0x00, 0x00, 0xC0, 0x3F}},
-        Write{"Float", "-2.5e1", {0x00, 0x00, 0xC8, 0xC1}},
-        Write{"Float", "0x1p3", {0x00, 0x00, 0x00, 0x41}},
-        Write{"Float", "inf", {0x00, 0x00, 0x80, 0x7F}},
-        Write{"Float", "1e300", {0x00, 0x00, 0x80, 0x7F}},  // beyond floats: infinity
-        Write{"Float", "abc", {0, 0, 0, 0}}, Write{"String", "AB", {65, 66, 0}},
-        Write{"String", "", {0}}, Write{"Byte", "65", {65}}, Write{"Byte", "300", {44}},
-        Write{"Byte", "-1", {255}}, Write{"Byte", "q", {0}}));
+    ::testing::Values(Write{"Integer", "-5", {0xFB, 0xFF, 0xFF, 0xFF}},
+                      Write{"Integer", "  +305419896", {0x78, 0x56, 0x34, 0x12}},
+                      Write{"Integer", "99999999999", {0xFF, 0xFF, 0xFF, 0x7F}},  // saturates
+                      Write{"Integer", "12abc", {12, 0, 0, 0}}, Write{"Integer", "x", {0, 0, 0, 0}},
+                      Write{"Float", "1.5", {0x00, 0x00, 0xC0, 0x3F}},
+                      Write{"Float", "-2.5e1", {0x00, 0x00, 0xC8, 0xC1}},
+                      Write{"Float", "0x1p3", {0x00, 0x00, 0x00, 0x41}},
+                      Write{"Float", "inf", {0x00, 0x00, 0x80, 0x7F}},
+                      Write{"Float", "1e300", {0x00, 0x00, 0x80, 0x7F}},  // beyond floats: infinity
+                      Write{"Float", "abc", {0, 0, 0, 0}}, Write{"String", "AB", {65, 66, 0}},
+                      Write{"String", "", {0}}, Write{"Byte", "65", {65}},
+                      Write{"Byte", "300", {44}}, Write{"Byte", "-1", {255}},
+                      Write{"Byte", "q", {0}}));
 
 TEST_F(MemoryViewTest, FloatNanIsWrittenAsANan) {
   Open(40000);
@@ -182,18 +184,17 @@ TEST_P(EndWriteTest, WritesNearTheEndOfMemory) {
   EXPECT_EQ(view->editing, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, EndWriteTest,
-    ::testing::Values(EndWrite{1048571, "Integer", "1", true},
-                      EndWrite{1048572, "Integer", "1", false},
-                      EndWrite{1048571, "Float", "1", true},
-                      EndWrite{1048572, "Float", "1", false},
-                      EndWrite{1048572, "String", "A", true},
-                      EndWrite{1048572, "String", "ABC", true},
-                      EndWrite{1048572, "String", "ABCD", false},
-                      EndWrite{1048575, "String", "A", false},
-                      EndWrite{1048575, "String", "", true},
-                      EndWrite{1048575, "Byte", "1", true}));
+INSTANTIATE_TEST_SUITE_P(Limits, EndWriteTest,
+                         ::testing::Values(EndWrite{1048571, "Integer", "1", true},
+                                           EndWrite{1048572, "Integer", "1", false},
+                                           EndWrite{1048571, "Float", "1", true},
+                                           EndWrite{1048572, "Float", "1", false},
+                                           EndWrite{1048572, "String", "A", true},
+                                           EndWrite{1048572, "String", "ABC", true},
+                                           EndWrite{1048572, "String", "ABCD", false},
+                                           EndWrite{1048575, "String", "A", false},
+                                           EndWrite{1048575, "String", "", true},
+                                           EndWrite{1048575, "Byte", "1", true}));
 
 TEST_F(MemoryViewTest, OneCharacterStringAt1048572) {
   std::memset(memory() + 1048572, 0x77, 4);

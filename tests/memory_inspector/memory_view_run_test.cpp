@@ -24,7 +24,9 @@ namespace {
 constexpr int kProgram = 10000;
 constexpr int kData = 20000;
 
-std::string label_of(Fl_Widget* w) { return w->label() ? w->label() : ""; }
+std::string label_of(Fl_Widget* w) {
+  return w->label() ? w->label() : "";
+}
 
 // What the view's window shows on the screen at a widget, without asking for any drawing first.
 std::vector<unsigned char> pixels_on_screen(MemoryView* view, Fl_Widget* widget) {
@@ -38,13 +40,15 @@ class FollowingRunTest : public MemoryViewTest {
  protected:
   // load A, #65 / bstore A, 20000 / add A, #1 / bstore A, 20001 / end
   void LoadProgram() {
+    // clang-format off
     const unsigned char code[] = {
-        10, 0, 0, 65, 0, 0, 0,                      // load A, #65
-        53, 0, 0, kData & 0xFF, kData >> 8, 0, 0,   // bstore A, 20000 (direct)
-        70, 0, 0, 1, 0, 0, 0,                       // add A, #1
+        10, 0, 0, 65, 0, 0, 0,                           // load A, #65
+        53, 0, 0, kData & 0xFF, kData >> 8, 0, 0,        // bstore A, 20000 (direct)
+        70, 0, 0, 1, 0, 0, 0,                            // add A, #1
         53, 0, 0, (kData + 1) & 0xFF, kData >> 8, 0, 0,  // bstore A, 20001
-        0x40, 0x01,                                 // end
+        0x40, 0x01,                                      // end
     };
+    // clang-format on
     std::memcpy(memory() + kProgram, code, sizeof code);
     CPU* cpu = window->cpu;
     cpu->program_start = cpu->pc = kProgram;

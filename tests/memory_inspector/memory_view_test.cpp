@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kLastStart = 1047936;
 
-std::string label_of(Fl_Widget* w) { return w->label() ? w->label() : ""; }
+std::string label_of(Fl_Widget* w) {
+  return w->label() ? w->label() : "";
+}
 
 // The "Display Address" field: the only text input of the header bar.
 Fl_Input* display_address_field(MemoryView* view) {
@@ -73,12 +75,10 @@ TEST_F(MemoryViewTest, OpensAsTitledWindowWithTheWholeLayout) {
   ASSERT_NE(display_address_field(view), nullptr);
   ASSERT_NE(refresh_button(view), nullptr);
   // The editing panel waits hidden for a click on a cell.
-  for (Fl_Widget* w : {static_cast<Fl_Widget*>(view->address_output),
-                       static_cast<Fl_Widget*>(view->cancel_button),
-                       static_cast<Fl_Widget*>(view->byte_input),
-                       static_cast<Fl_Widget*>(view->integer_input),
-                       static_cast<Fl_Widget*>(view->float_input),
-                       static_cast<Fl_Widget*>(view->string_input)})
+  for (Fl_Widget* w :
+       {static_cast<Fl_Widget*>(view->address_output), static_cast<Fl_Widget*>(view->cancel_button),
+        static_cast<Fl_Widget*>(view->byte_input), static_cast<Fl_Widget*>(view->integer_input),
+        static_cast<Fl_Widget*>(view->float_input), static_cast<Fl_Widget*>(view->string_input)})
     EXPECT_FALSE(w->visible());
   EXPECT_EQ(view->string_input->w(), 600);
   EXPECT_EQ(view->editing, 0);
@@ -139,17 +139,18 @@ TEST_P(KeyMoveTest, OneStrokeMovesTheViewOnce) {
   expect_view_starts_at(view, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyMoveTest,
-    ::testing::Values(KeyMove{0, FL_Down, 32}, KeyMove{0, FL_Page_Down, 640},
-                      KeyMove{100, FL_Down, 132}, KeyMove{1000, FL_Up, 968},
-                      KeyMove{2000, FL_Page_Up, 1360}, KeyMove{5000, FL_Home, 0},
-                      KeyMove{5000, FL_End, kLastStart},
-                      // clamped at both ends
-                      KeyMove{0, FL_Up, 0}, KeyMove{10, FL_Up, 0}, KeyMove{600, FL_Page_Up, 0},
-                      KeyMove{kLastStart, FL_Down, kLastStart},
-                      KeyMove{kLastStart - 10, FL_Down, kLastStart},
-                      KeyMove{kLastStart - 100, FL_Page_Down, kLastStart}));
+INSTANTIATE_TEST_SUITE_P(Keys, KeyMoveTest,
+                         ::testing::Values(KeyMove{0, FL_Down, 32}, KeyMove{0, FL_Page_Down, 640},
+                                           KeyMove{100, FL_Down, 132}, KeyMove{1000, FL_Up, 968},
+                                           KeyMove{2000, FL_Page_Up, 1360},
+                                           KeyMove{5000, FL_Home, 0},
+                                           KeyMove{5000, FL_End, kLastStart},
+                                           // clamped at both ends
+                                           KeyMove{0, FL_Up, 0}, KeyMove{10, FL_Up, 0},
+                                           KeyMove{600, FL_Page_Up, 0},
+                                           KeyMove{kLastStart, FL_Down, kLastStart},
+                                           KeyMove{kLastStart - 10, FL_Down, kLastStart},
+                                           KeyMove{kLastStart - 100, FL_Page_Down, kLastStart}));
 
 TEST_F(MemoryViewTest, HomeThenUpAndEndThenDownStayAtTheEnds) {
   Open(5000);
@@ -206,12 +207,13 @@ TEST_P(TypedAddressTest, JumpsToTheAddressReadFromTheField) {
   expect_view_starts_at(view, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TypedAddressTest,
-    ::testing::Values(TypedAddress{"2000000", kLastStart}, TypedAddress{"-5", 0},
-                      TypedAddress{"abc", 0}, TypedAddress{"123abc", 123},
-                      TypedAddress{"99999999999", kLastStart}, TypedAddress{"1047937", kLastStart},
-                      TypedAddress{"  +640", 640}));
+INSTANTIATE_TEST_SUITE_P(Texts, TypedAddressTest,
+                         ::testing::Values(TypedAddress{"2000000", kLastStart},
+                                           TypedAddress{"-5", 0}, TypedAddress{"abc", 0},
+                                           TypedAddress{"123abc", 123},
+                                           TypedAddress{"99999999999", kLastStart},
+                                           TypedAddress{"1047937", kLastStart},
+                                           TypedAddress{"  +640", 640}));
 
 TEST_F(MemoryViewTest, TypedAddressIsNotAlignedAndTheKeysKeepTheOffset) {
   Open(0);

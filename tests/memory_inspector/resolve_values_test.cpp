@@ -39,31 +39,30 @@ TEST_P(PatternTest, ReadsTheBytesInEveryWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, PatternTest,
-    ::testing::Values(
-        Pattern{{0x00, 0x00, 0x80, 0x3F},
-                "ASCII: 0\nChar: NUL\nUnsigned Short Int: 0\nShort Int: 0\n"
-                "Unsigned Int: 1065353216\nInt: 1065353216\nFloat: 1.000000\n"},
-        Pattern{{0x00, 0x00, 0xC0, 0xBF},
-                "ASCII: 0\nChar: NUL\nUnsigned Short Int: 0\nShort Int: 0\n"
-                "Unsigned Int: 3217031168\nInt: -1077936128\nFloat: -1.500000\n"},
-        Pattern{{0x41, 0x42, 0x43, 0x44},
-                "ASCII: 65\nChar: A\nUnsigned Short Int: 16961\nShort Int: 16961\n"
-                "Unsigned Int: 1145258561\nInt: 1145258561\nFloat: 781.035217\n"},
-        Pattern{{0xC8, 0x00, 0x00, 0x00},
-                "ASCII: 200\nChar: \nUnsigned Short Int: 200\nShort Int: 200\n"
-                "Unsigned Int: 200\nInt: 200\nFloat: 0.000000\n"},
-        Pattern{{0xFF, 0xFF, 0xFF, 0xFF},
-                "ASCII: 255\nChar: \nUnsigned Short Int: 65535\nShort Int: -1\n"
-                "Unsigned Int: 4294967295\nInt: -1\nFloat: -nan\n"},
-        // the largest float gives the longest text
-        Pattern{{0xFF, 0xFF, 0x7F, 0x7F},
-                "ASCII: 255\nChar: \nUnsigned Short Int: 65535\nShort Int: -1\n"
-                "Unsigned Int: 2139095039\nInt: 2139095039\n"
-                "Float: 340282346638528859811704183484516925440.000000\n"},
-        Pattern{{0xFF, 0xFF, 0x7F, 0xFF},
-                "ASCII: 255\nChar: \nUnsigned Short Int: 65535\nShort Int: -1\n"
-                "Unsigned Int: 4286578687\nInt: -8388609\n"
-                "Float: -340282346638528859811704183484516925440.000000\n"}));
+    ::testing::Values(Pattern{{0x00, 0x00, 0x80, 0x3F},
+                              "ASCII: 0\nChar: NUL\nUnsigned Short Int: 0\nShort Int: 0\n"
+                              "Unsigned Int: 1065353216\nInt: 1065353216\nFloat: 1.000000\n"},
+                      Pattern{{0x00, 0x00, 0xC0, 0xBF},
+                              "ASCII: 0\nChar: NUL\nUnsigned Short Int: 0\nShort Int: 0\n"
+                              "Unsigned Int: 3217031168\nInt: -1077936128\nFloat: -1.500000\n"},
+                      Pattern{{0x41, 0x42, 0x43, 0x44},
+                              "ASCII: 65\nChar: A\nUnsigned Short Int: 16961\nShort Int: 16961\n"
+                              "Unsigned Int: 1145258561\nInt: 1145258561\nFloat: 781.035217\n"},
+                      Pattern{{0xC8, 0x00, 0x00, 0x00},
+                              "ASCII: 200\nChar: \nUnsigned Short Int: 200\nShort Int: 200\n"
+                              "Unsigned Int: 200\nInt: 200\nFloat: 0.000000\n"},
+                      Pattern{{0xFF, 0xFF, 0xFF, 0xFF},
+                              "ASCII: 255\nChar: \nUnsigned Short Int: 65535\nShort Int: -1\n"
+                              "Unsigned Int: 4294967295\nInt: -1\nFloat: -nan\n"},
+                      // the largest float gives the longest text
+                      Pattern{{0xFF, 0xFF, 0x7F, 0x7F},
+                              "ASCII: 255\nChar: \nUnsigned Short Int: 65535\nShort Int: -1\n"
+                              "Unsigned Int: 2139095039\nInt: 2139095039\n"
+                              "Float: 340282346638528859811704183484516925440.000000\n"},
+                      Pattern{{0xFF, 0xFF, 0x7F, 0xFF},
+                              "ASCII: 255\nChar: \nUnsigned Short Int: 65535\nShort Int: -1\n"
+                              "Unsigned Int: 4286578687\nInt: -8388609\n"
+                              "Float: -340282346638528859811704183484516925440.000000\n"}));
 
 struct CharName {
   unsigned char byte;
@@ -75,19 +74,18 @@ class CharNameTest : public ResolveValuesTest, public ::testing::WithParamInterf
 TEST_P(CharNameTest, CharLineNamesTheCode) {
   cpu->memory[500] = GetParam().byte;
   std::string text = info_text(*cpu, 500);
-  EXPECT_NE(text.find(std::string("\nChar: ") + GetParam().name + "\n"), std::string::npos)
-      << text;
+  EXPECT_NE(text.find(std::string("\nChar: ") + GetParam().name + "\n"), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, CharNameTest,
-    ::testing::Values(CharName{0, "NUL"}, CharName{1, "SOH"}, CharName{7, "BEL"},
-                      CharName{8, "BS"}, CharName{9, "HT"}, CharName{10, "LF"},
-                      CharName{13, "CR"}, CharName{16, "DLE"}, CharName{17, "DC1"},
-                      CharName{20, "DC4"}, CharName{23, "ETB"}, CharName{26, "SUB"},
-                      CharName{27, "ESC"}, CharName{31, "US"}, CharName{32, "SP"},
-                      CharName{33, "!"}, CharName{'%', "%"}, CharName{126, "~"},
-                      CharName{127, "DEL"}, CharName{128, ""}, CharName{255, ""}));
+    ::testing::Values(CharName{0, "NUL"}, CharName{1, "SOH"}, CharName{7, "BEL"}, CharName{8, "BS"},
+                      CharName{9, "HT"}, CharName{10, "LF"}, CharName{13, "CR"},
+                      CharName{16, "DLE"}, CharName{17, "DC1"}, CharName{20, "DC4"},
+                      CharName{23, "ETB"}, CharName{26, "SUB"}, CharName{27, "ESC"},
+                      CharName{31, "US"}, CharName{32, "SP"}, CharName{33, "!"}, CharName{'%', "%"},
+                      CharName{126, "~"}, CharName{127, "DEL"}, CharName{128, ""},
+                      CharName{255, ""}));
 
 // Values that would reach past the last byte of memory read "n/a"; nothing outside memory is
 // read (the sanitizer build would report it).

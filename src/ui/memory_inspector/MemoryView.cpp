@@ -26,7 +26,9 @@ constexpr int kGridTop = 30;
 constexpr int kCharacterLabelSize = 10;
 constexpr int kNumberLabelSize = 7;
 
-int clamp_start(int address) { return std::clamp(address, 0, MemoryView::kLastStartAddress); }
+int clamp_start(int address) {
+  return std::clamp(address, 0, MemoryView::kLastStartAddress);
+}
 
 // Small black-on-white text as in every field of the view.
 void style_field(Fl_Input* field) {
@@ -79,7 +81,8 @@ MemoryView::MemoryView(MainWindow* window, int start, int w, int h, const char* 
   refresh_button->callback(mv_refresh_cb, this);
 
   for (int r = 0; r < kRows; ++r) {
-    Fl_Box* header = new Fl_Box(FL_UP_BOX, 0, kGridTop + kCellSize * r, kHeaderWidth, kCellSize, "");
+    Fl_Box* header =
+        new Fl_Box(FL_UP_BOX, 0, kGridTop + kCellSize * r, kHeaderWidth, kCellSize, "");
     header->color(FL_BLACK);
     header->labelcolor(FL_WHITE);
     header->align(FL_ALIGN_INSIDE);
@@ -159,7 +162,9 @@ void MemoryView::Populate() {
   }
 }
 
-void MemoryView::redraw() { damage(FL_DAMAGE_CHILD); }
+void MemoryView::redraw() {
+  damage(FL_DAMAGE_CHILD);
+}
 
 void MemoryView::draw() {
   Populate();
@@ -174,13 +179,26 @@ int MemoryView::handle(int event) {
     case FL_KEYDOWN: {
       int start;
       switch (Fl::event_key()) {
-        case FL_Up: start = start_address - kColumns; break;
-        case FL_Down: start = start_address + kColumns; break;
-        case FL_Page_Up: start = start_address - kCellCount; break;
-        case FL_Page_Down: start = start_address + kCellCount; break;
-        case FL_Home: start = 0; break;
-        case FL_End: start = kLastStartAddress; break;
-        default: return Fl_Double_Window::handle(event);
+        case FL_Up:
+          start = start_address - kColumns;
+          break;
+        case FL_Down:
+          start = start_address + kColumns;
+          break;
+        case FL_Page_Up:
+          start = start_address - kCellCount;
+          break;
+        case FL_Page_Down:
+          start = start_address + kCellCount;
+          break;
+        case FL_Home:
+          start = 0;
+          break;
+        case FL_End:
+          start = kLastStartAddress;
+          break;
+        default:
+          return Fl_Double_Window::handle(event);
       }
       start_address = clamp_start(start);
       redraw();
@@ -208,8 +226,8 @@ void memory_view_cb(Fl_Widget*, void* data) {
     // A window built while some group is open would become that group's child.
     Fl_Group* open_group = Fl_Group::current();
     Fl_Group::current(nullptr);
-    MemoryView* view = new MemoryView(window, window->memory_region->first_address, kWidth, 550,
-                                      "ASCII View");
+    MemoryView* view =
+        new MemoryView(window, window->memory_region->first_address, kWidth, 550, "ASCII View");
     view->end();
     view->box(FL_FLAT_BOX);
     Fl_Group::current(open_group);
