@@ -183,14 +183,11 @@ void CPU::LoadFloatRegister(char reg, float value) {
 
 // --- Displays ---
 
-void CPU::ShowProgramCounter() {
-  if (main_window) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", pc);
-    main_window->pc_output->value(text);
-    main_window->redraw();
-  }
-  if (static_cast<unsigned>(pc) > static_cast<unsigned>(kLastProgramCounter)) Error(kAddressError);
+void CPU::ShowProgramCounterInWindow() {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", pc);
+  main_window->pc_output->value(text);
+  main_window->redraw();
 }
 
 void CPU::ShowStackPointer() {
@@ -228,7 +225,9 @@ void CPU::Running(int state) {
   main_window->exec_box->color(state == 1 ? FL_GREEN : FL_BLACK);
   main_window->exec_box->redraw();
   main_window->redraw();
-  Fl::check();
+  // A fast run pumps at most once per millisecond: still prompt for a click on Stop, without an
+  // event-loop turn for every instruction.
+  if (main_window->EventPumpDue()) Fl::check();
 }
 
 // --- Machine status ---

@@ -223,7 +223,7 @@ MainWindow::MainWindow()
   callback(close_main_window_cb, this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { Fl::remove_timeout(present_deferred_cb, this); }
 
 void MainWindow::redraw() {
   if (screen) screen->redraw();

@@ -32,6 +32,12 @@ class MainWindow : public Fl_Double_Window {
   ~MainWindow() override;
 
   void draw() override;
+  // Presents the window. During a fast run (a delay below 20 ms) it presents at most once per
+  // display frame, holding damage back until the next frame or until the run pauses.
+  void flush() override;
+  // Whether the machine should let the toolkit handle pending events now: always, except that a
+  // fast run pumps at most once per millisecond.
+  bool EventPumpDue();
   // Marks the screen, the memory grid, the address input and the whole window for redrawing.
   // Hides the toolkit's redraw by name: the machine calls this one after every change it shows.
   void redraw();
@@ -82,4 +88,12 @@ class MainWindow : public Fl_Double_Window {
   int access_address;
   int display_enabled;
   int update_mode;
+
+ private:
+  bool InFastRun() const;
+  static void present_deferred_cb(void* window);
+
+  double last_present_ = -1.0;  // seconds on the steady clock
+  double last_pump_ = -1.0;
+  unsigned char deferred_damage_ = 0;
 };

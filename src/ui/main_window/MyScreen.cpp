@@ -6,6 +6,7 @@
 
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/ScreenImage.h"
 
 MyScreen::MyScreen(int x, int y, int w, int h)
     : Fl_Box(x, y, w, h, "Screen"),
@@ -15,7 +16,8 @@ MyScreen::MyScreen(int x, int y, int w, int h)
       reverse(0),
       color_index(0),
       brightness(1.0),
-      contrast(1.0) {
+      contrast(1.0),
+      image_(new ScreenImage()) {
   align(FL_ALIGN_TOP);
   labelsize(10);
   color(FL_BLACK);

@@ -3,8 +3,11 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl_Box.H>
 
+#include <memory>
+
 class Fl_Widget;
 class MainWindow;
+class ScreenImage;
 
 // The video screen: memory bytes 0..1999 as 25 rows of 80 characters.
 class MyScreen : public Fl_Box {
@@ -29,6 +32,10 @@ class MyScreen : public Fl_Box {
   unsigned char color_index;
   double brightness;
   double contrast;
+
+ private:
+  // The rendered screen, kept so that a draw redraws only the cells whose bytes changed.
+  std::unique_ptr<ScreenImage> image_;
 };
 
 // The callbacks of the screen's four controls; the user data is the MainWindow.

@@ -1,8 +1,80 @@
-// Placeholder bodies; the screen's drawing and colour controls are built here.
-#include "ui/main_window/MyScreen.h"
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Valuator.H>
 
-void MyScreen::draw() { Fl_Box::draw(); }
-void screen_color_cb(Fl_Widget*, void*) {}
-void reverse_color_cb(Fl_Widget*, void*) {}
-void brightness_cb(Fl_Widget*, void*) {}
-void contrast_cb(Fl_Widget*, void*) {}
+#include "machine/CPU.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MyScreen.h"
+#include "ui/main_window/ScreenImage.h"
+
+namespace {
+
+const Fl_Color kGrey = fl_rgb_color(128, 128, 128);
+
+// The "C" button's cycle: the text colour that follows each position.
+const Fl_Color kTextColorCycle[] = {fl_rgb_color(255, 194, 0), fl_rgb_color(255, 255, 255),
+                                    fl_rgb_color(0, 255, 0)};
+
+MyScreen* screen_of(void* window) {
+  MainWindow* main_window = static_cast<MainWindow*>(window);
+  return main_window ? main_window->screen : nullptr;
+}
+
+}  // namespace
+
+void MyScreen::draw() {
+  const Fl_Color dimmed = fl_color_average(text_color, FL_BLACK, static_cast<float>(brightness));
+  const Fl_Color foreground = fl_color_average(dimmed, kGrey, static_cast<float>(contrast));
+  const Fl_Color background =
+      fl_color_average(background_color, kGrey, static_cast<float>(contrast));
+  color(reverse == 1 ? foreground : background);
+
+  if (!main_window || !main_window->cpu) {
+    draw_box();
+    return;
+  }
+  const Fl_Color surround = parent() ? parent()->color() : FL_BACKGROUND_COLOR;
+  const ScreenImage::Look look = {box(),         w(), h(), color(), reverse == 1 ? background : foreground,
+                                  surround};
+  image_->Draw(x(), y(), look, main_window->cpu->memory);
+}
+
+void screen_color_cb(Fl_Widget* w, void* window) {
+  MyScreen* screen = screen_of(window);
+  if (!screen) return;
+  screen->text_color = kTextColorCycle[screen->color_index];
+  screen->color_index = screen->color_index >= 2 ? 0 : screen->color_index + 1;
+  screen->redraw();
+  if (w) {
+    w->color(screen->text_color);
+    w->redraw();
+  }
+}
+
+void reverse_color_cb(Fl_Widget*, void* window) {
+  MyScreen* screen = screen_of(window);
+  if (!screen) return;
+  screen->reverse = screen->reverse ? 0 : 1;
+  if (Fl_Button* button = static_cast<MainWindow*>(window)->reverse_button) {
+    button->color(screen->reverse ? FL_WHITE : FL_BLACK);
+    button->labelcolor(screen->reverse ? FL_BLACK : FL_WHITE);
+    button->redraw();
+  }
+  screen->redraw();
+}
+
+void brightness_cb(Fl_Widget* w, void* window) {
+  MyScreen* screen = screen_of(window);
+  Fl_Valuator* dial = dynamic_cast<Fl_Valuator*>(w);
+  if (!screen || !dial) return;
+  screen->brightness = dial->value();
+  screen->redraw();
+}
+
+void contrast_cb(Fl_Widget* w, void* window) {
+  MyScreen* screen = screen_of(window);
+  Fl_Valuator* dial = dynamic_cast<Fl_Valuator*>(w);
+  if (!screen || !dial) return;
+  screen->contrast = dial->value();
+  screen->redraw();
+}

@@ -2,6 +2,9 @@
 
 #include <FL/Fl_Scroll.H>
 
+#include <unordered_map>
+#include <vector>
+
 class Fl_Pack;
 class MainWindow;
 
@@ -23,4 +26,18 @@ class SourceView : public Fl_Scroll {
 
   MainWindow* main_window;
   Fl_Pack* lines;
+
+ protected:
+  // Scrolls to the position the latest marking asked for, then draws as the scroll area does.
+  void draw() override;
+
+ private:
+  void AddRow(int position, int number);
+
+  // Rows by the source position they were made from, and the rows marked now: marking the
+  // current line costs the same however long the listing is.
+  std::unordered_map<int, std::vector<int>> rows_by_position_;
+  std::vector<int> marked_rows_;
+  // Moving the listing touches every row, so it waits for the next draw; -1 when none is due.
+  int pending_scroll_ = -1;
 };

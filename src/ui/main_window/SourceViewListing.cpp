@@ -1,6 +1,158 @@
-// Placeholder bodies; the listing and its marks are built here.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Pack.H>
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+
+#include "assembler/Assembler.h"
+#include "machine/CPU.h"
+#include "ui/main_window/MainWindow.h"
 #include "ui/main_window/SourceView.h"
 
-int SourceView::handle(int event) { return Fl_Scroll::handle(event); }
-void SourceView::Update() {}
-void SourceView::HighlightCurrentSource() {}
+namespace {
+
+constexpr int kLabelLimit = 255;  // characters of a row's label and of its comment
+
+Fl_Box* make_cell(int x, int y, int w, int h, const char* text) {
+  Fl_Box* cell = new Fl_Box(FL_FLAT_BOX, x, y, w, h, nullptr);
+  cell->copy_label(text);
+  cell->color(FL_BLACK);
+  cell->labelcolor(FL_WHITE);
+  cell->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
+  return cell;
+}
+
+void set_marked(Fl_Group* row, bool marked) {
+  if (!row || row->children() == 0) return;
+  Fl_Widget* cell = row->child(0);
+  cell->color(marked ? FL_YELLOW : FL_BLACK);
+  cell->labelcolor(marked ? FL_BLACK : FL_WHITE);
+  cell->redraw();
+}
+
+}  // namespace
+
+void SourceView::AddRow(int position, int number) {
+  const char* source = main_window->assembler->source_copy;
+  const int view_width = w();
+  const int row_width = view_width - kScrollBarWidth;
+  const int row_x = x();
+  const int row_y = y() + kRowHeight * (number - 1);
+
+  char label[kLabelLimit + 1];
+  int n = std::snprintf(label, sizeof label, "%04d ", number);
+  if (n > kLabelLimit) n = kLabelLimit;
+  const char* p = source + position;
+  while (n < kLabelLimit && *p && *p != '\n' && *p != ';') label[n++] = *p++;
+  label[n] = '\0';
+  while (*p && *p != '\n' && *p != ';') ++p;  // a cut text still finds its comment
+
+  Fl_Group::current(nullptr);
+  Fl_Group* row = new Fl_Group(row_x, row_y, row_width, kRowHeight);
+  row->color(FL_BLACK);
+  Fl_Box* text_cell = make_cell(row_x, row_y, row_width / 2, kRowHeight, label);
+  text_cell->user_data(reinterpret_cast<void*>(static_cast<fl_intptr_t>(position)));
+  if (*p == ';') {
+    char comment[kLabelLimit + 1];
+    int c = 0;
+    while (c < kLabelLimit && *p && *p != '\n') comment[c++] = *p++;
+    comment[c] = '\0';
+    make_cell(row_x + view_width / 2, row_y, row_width / 2, kRowHeight, comment);
+  }
+  row->end();
+  rows_by_position_[position].push_back(lines->children());
+  lines->add(row);
+}
+
+void SourceView::Update() {
+  if (!main_window) return;
+  const Assembler* assembler = main_window->assembler;
+  if (!assembler) {
+    redraw();
+    return;
+  }
+  lines->clear();
+  rows_by_position_.clear();
+  marked_rows_.clear();
+  pending_scroll_ = -1;
+
+  if (assembler->source_copy) {
+    Fl_Group* open_group = Fl_Group::current();
+    int number = 1;
+    for (int a = 0; a < CPU::kMemorySize; ++a) {
+      const SourceMapEntry& entry = assembler->source_map[a];
+      if (entry.label != SourceMapEntry::kNone) AddRow(entry.label, number++);
+      if (entry.line != SourceMapEntry::kNone) AddRow(entry.line, number++);
+    }
+    Fl_Group::current(open_group);
+  }
+  redraw();
+}
+
+void SourceView::HighlightCurrentSource() {
+  if (!main_window || !main_window->cpu || !main_window->assembler) return;
+  const CPU* cpu = main_window->cpu;
+  const int pc = cpu->pc;
+  if (pc < cpu->program_start || pc > cpu->program_end || pc < 0 || pc >= CPU::kMemorySize)
+    return;
+  const SourceMapEntry& entry = main_window->assembler->source_map[pc];
+  if (entry.line == SourceMapEntry::kNone && entry.label == SourceMapEntry::kNone) return;
+  if (!lines || lines->children() == 0) return;
+
+  std::vector<int> rows;
+  for (int position : {entry.label, entry.line}) {
+    if (position == SourceMapEntry::kNone) continue;
+    auto found = rows_by_position_.find(position);
+    if (found != rows_by_position_.end())
+      rows.insert(rows.end(), found->second.begin(), found->second.end());
+  }
+  std::sort(rows.begin(), rows.end());
+
+  if (rows != marked_rows_) {
+    for (int row : marked_rows_) set_marked(lines->child(row)->as_group(), false);
+    for (int row : rows) set_marked(lines->child(row)->as_group(), true);
+    marked_rows_ = rows;
+  }
+
+  // Each marked row must lie wholly inside the view; one that does not is brought in by
+  // scrolling down from the top in whole rows.
+  const int top = y();
+  const int bottom = y() + h();
+  const int first_row_y = lines->y() + yposition();  // where row 0 lies when not scrolled
+  int position = pending_scroll_ >= 0 ? pending_scroll_ : yposition();
+  for (int row : marked_rows_) {
+    const int row_y = first_row_y + kRowHeight * row;
+    if (row_y - position >= top && row_y - position + kRowHeight <= bottom) continue;
+    const int overhang = row_y + kRowHeight - bottom;
+    position = overhang <= 0 ? 0 : (overhang + kRowHeight - 1) / kRowHeight * kRowHeight;
+  }
+  if (position != yposition() || pending_scroll_ >= 0) {
+    pending_scroll_ = position;
+    redraw();
+  }
+}
+
+void SourceView::draw() {
+  if (pending_scroll_ >= 0) {
+    const int position = pending_scroll_;
+    pending_scroll_ = -1;
+    if (position != yposition()) scroll_to(xposition(), position);
+  }
+  Fl_Scroll::draw();
+}
+
+int SourceView::handle(int event) {
+  switch (event) {
+    case FL_PUSH:
+      Fl::focus(this);
+      return Fl_Scroll::handle(event);
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+      return 1;
+    default:
+      return Fl_Scroll::handle(event);
+  }
+}

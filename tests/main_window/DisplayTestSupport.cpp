@@ -1,0 +1,76 @@
+#include "DisplayTestSupport.h"
+
+#include <cstring>
+
+#include "assembler/Assembler.h"
+#include "machine/CPU.h"
+#include "machine/InstructionSet.h"
+#include "ui/main_window/MainWindow.h"
+
+ProgramBuilder::ProgramBuilder(MainWindow* window, const std::string& source) : window_(window) {
+  Assembler* assembler = window->assembler;
+  delete[] assembler->source_copy;
+  assembler->source_copy = new char[source.size() + 1];
+  std::memcpy(assembler->source_copy, source.c_str(), source.size() + 1);
+  for (SourceMapEntry& entry : assembler->source_map) entry = SourceMapEntry{};
+  window->cpu->ClearMemory();
+}
+
+int ProgramBuilder::Find(const std::string& text, int from) const {
+  const std::string source = window_->assembler->source_copy;
+  size_t at = source.find(text, static_cast<size_t>(from));
+  EXPECT_NE(at, std::string::npos) << text;
+  return static_cast<int>(at);
+}
+
+ProgramBuilder& ProgramBuilder::Line(int address, const std::string& statement, int from) {
+  window_->assembler->source_map[address].line = Find(statement, from);
+  return *this;
+}
+
+ProgramBuilder& ProgramBuilder::Label(int address, const std::string& label, int from) {
+  window_->assembler->source_map[address].label = Find(label, from);
+  return *this;
+}
+
+int ProgramBuilder::Instruction(int address, int number, int scheme, int reg, int value) {
+  unsigned char* memory = window_->cpu->memory;
+  const InstructionInfo* info = instruction_info(number);
+  const int word = number * 10 + scheme;
+  memory[address] = static_cast<unsigned char>(word & 0xff);
+  memory[address + 1] = static_cast<unsigned char>(word >> 8);
+  int next = address + 2;
+  if (info && info->form == InstructionForm::kTwoOperand) memory[next++] = static_cast<unsigned char>(reg);
+  if (info && info->form != InstructionForm::kNoOperand) {
+    std::memcpy(memory + next, &value, 4);
+    next += 4;
+  }
+  return next;
+}
+
+void ProgramBuilder::Bounds(int start, int end) {
+  CPU* cpu = window_->cpu;
+  cpu->program_start = start;
+  cpu->program_end = end;
+  cpu->pc = start;
+}
+
+Rgb Picture::at(int px, int py) const {
+  const size_t i = (static_cast<size_t>(py - y) * w + (px - x)) * 3;
+  return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+bool Picture::contains(const Rgb& colour) const { return count(colour) > 0; }
+
+int Picture::count(const Rgb& colour) const {
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    n += rgb[i] == colour.r && rgb[i + 1] == colour.g && rgb[i + 2] == colour.b;
+  return n;
+}
+
+Picture take_picture(Fl_Window* window, int x, int y, int w, int h) {
+  return {x, y, w, h, read_pixels(window, x, y, w, h)};
+}
+
+CPU* DisplayTest::cpu() const { return window->cpu; }
