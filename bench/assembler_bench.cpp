@@ -16,8 +16,8 @@ constexpr int kLines = 100000;
 
 std::string generated_program() {
   const char* const operands[] = {"#17", "#-3", "#2.5", "(10000)", "C", "12000", "(D)", "SP"};
-  const char* const directives[] = {".Some text for the screen", "#B 200", "#I -123456",
-                                    "#F 3.25", "#( 16"};
+  const char* const directives[] = {".Some text for the screen", "#B 200", "#I -123456", "#F 3.25",
+                                    "#( 16"};
   const int data_labels = Assembler::kMaxLabels / 2;
   std::string text;
   int lines = 0;
@@ -75,7 +75,8 @@ void BM_AssembleGeneratedProgram(benchmark::State& state) {
     state.SkipWithError("the generated program does not assemble");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(assembler->Assemble(cpu.get(), assembler->source_copy));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(assembler->Assemble(cpu.get(), assembler->source_copy));
   state.counters["lines"] = kLines;
   state.counters["bytes"] = assembler->next_address - CPU::kProgramOrigin;
   state.counters["labels"] = assembler->label_count;

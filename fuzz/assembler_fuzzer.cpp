@@ -23,19 +23,21 @@ void require(bool condition, const char* what) {
 
 void print_dictionary() {
   for (const InstructionInfo& info : instruction_table) std::printf("\"%s\"\n", info.mnemonic);
-  const char* const words[] = {
-      " A ", "H",   "SP",   "(SP)", "#",    "#-",   "#1.5", "#:",   "(:",   ":",    "(A)",
-      "(H)", "(",   ")",    ";",    "\\x0a", "\\x0d\\x0a", ".",    "#B ",  "#I ",  "#F ",
-      "#( ", "e38", "1e-40", "2147483648", "-2147483649", "1038576", "1048576", "\\x09"};
+  const char* const words[] = {" A ",         "H",          "SP",      "(SP)",  "#",
+                               "#-",          "#1.5",       "#:",      "(:",    ":",
+                               "(A)",         "(H)",        "(",       ")",     ";",
+                               "\\x0a",       "\\x0d\\x0a", ".",       "#B ",   "#I ",
+                               "#F ",         "#( ",        "e38",     "1e-40", "2147483648",
+                               "-2147483649", "1038576",    "1048576", "\\x09"};
   for (const char* word : words) std::printf("\"%s\"\n", word);
 }
 
 void check(const Assembler& assembler, const CPU& cpu, int result, size_t length) {
   require(result == 0 || result == 1, "result is 0 or 1");
   require(result == assembler.error, "result is the error flag");
-  require(assembler.next_address >= CPU::kProgramOrigin &&
-              assembler.next_address <= CPU::kMemorySize,
-          "location counter inside memory");
+  require(
+      assembler.next_address >= CPU::kProgramOrigin && assembler.next_address <= CPU::kMemorySize,
+      "location counter inside memory");
   require(assembler.label_count >= 0 && assembler.label_count <= Assembler::kMaxLabels,
           "label count");
   require(assembler.reference_count >= 0 && assembler.reference_count <= Assembler::kMaxReferences,

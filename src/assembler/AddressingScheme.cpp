@@ -6,8 +6,12 @@
 #include "machine/DecimalText.h"
 
 namespace {
-bool is_register_letter(char c) { return c >= 'A' && c <= 'H'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_register_letter(char c) {
+  return c >= 'A' && c <= 'H';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // An immediate is a float when a "." stands anywhere behind the "#" on its line, before a ";".
 bool line_holds_point(const char* p) {
@@ -70,4 +74,6 @@ int addressing_scheme(char* text, int* value, const char* source) {
   }
 }
 
-int which_register(char* text) { return is_register_letter(*text) ? *text - 'A' : -1; }
+int which_register(char* text) {
+  return is_register_letter(*text) ? *text - 'A' : -1;
+}

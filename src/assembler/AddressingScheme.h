@@ -9,10 +9,13 @@
 constexpr int kReferenceTokenBase = INT_MIN + 1;
 constexpr int kMaxReferencePosition = INT_MAX - 1;
 
-inline int reference_token(int position) { return kReferenceTokenBase + position; }
+inline int reference_token(int position) {
+  return kReferenceTokenBase + position;
+}
 // Only meaningful for a value that reference_token produced.
 inline int reference_position(int token) {
-  return static_cast<int>(static_cast<unsigned>(token) - static_cast<unsigned>(kReferenceTokenBase));
+  return static_cast<int>(static_cast<unsigned>(token) -
+                          static_cast<unsigned>(kReferenceTokenBase));
 }
 
 // Classifies the operand whose first character is at text: returns the addressing scheme 0..8

@@ -14,15 +14,21 @@
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/SourceView.h"
 
-void alert_message(const char* message, void*) { fl_alert("%s", message); }
+void alert_message(const char* message, void*) {
+  fl_alert("%s", message);
+}
 
 namespace {
 constexpr int kMemorySize = CPU::kMemorySize;
 // The longest statement text an "illegal instruction" message quotes.
 constexpr int kQuotedStatementLength = 256;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\0' || c == '\r' || c == '\n'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool is_line_end(char c) {
+  return c == '\0' || c == '\r' || c == '\n';
+}
 bool is_name_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c == ':';
@@ -99,7 +105,9 @@ Assembler::Assembler()
   }
 }
 
-Assembler::~Assembler() { delete[] source_copy; }
+Assembler::~Assembler() {
+  delete[] source_copy;
+}
 
 int Assembler::Assemble(CPU* machine, char* text) {
   if (!machine || !text || text != source_copy) return 1;
@@ -307,8 +315,7 @@ bool Assembler::RecordReference(int scheme, char* operand, int token) {
     return false;
   }
   if (reference_count == kMaxReferences) {
-    Fail("Error: Too many label references (at most %d) on line %d", kMaxReferences,
-         LineOf(colon));
+    Fail("Error: Too many label references (at most %d) on line %d", kMaxReferences, LineOf(colon));
     return false;
   }
   references[reference_count++] = token;

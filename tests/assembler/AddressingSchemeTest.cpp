@@ -42,17 +42,17 @@ INSTANTIATE_TEST_SUITE_P(
         // comes first.
         OperandCase{"#5 where.ever", 0, bits_of(5.0f)}, OperandCase{"#5 ; not.this", 0, 5},
         OperandCase{"#5\nload A #1.5", 0, 5}, OperandCase{"#1e39 .", 0, bits_of(HUGE_VALF)},
-        OperandCase{"#-1e39 .", 0, bits_of(-HUGE_VALF)}, OperandCase{"#:name", 7, reference_token(1)},
-        OperandCase{"(12)", 1, 12}, OperandCase{"(-4)", 1, -4}, OperandCase{"(12", 1, 12},
-        OperandCase{"(SP)", 1, 0}, OperandCase{"(", 1, 0}, OperandCase{"(B", 5, 'B'},
-        OperandCase{"(H)", 5, 'H'}, OperandCase{"(:x)", 6, reference_token(1)},
-        OperandCase{":loop", 4, reference_token(0)}, OperandCase{"A", 2, 'A'},
-        OperandCase{"H;", 2, 'H'}, OperandCase{"SP", 8, 'S'}, OperandCase{"123", 3, 123},
-        OperandCase{"0", 3, 0}, OperandCase{"12abc", 3, 12}, OperandCase{"9999999999", 3, INT_MAX},
-        OperandCase{"-7", -1, 0}, OperandCase{"+7", -1, 0}, OperandCase{"I", -1, 0},
-        OperandCase{"a", -1, 0}, OperandCase{"sp", -1, 0}, OperandCase{"S", -1, 0},
-        OperandCase{"SX", -1, 0}, OperandCase{",B", -1, 0}, OperandCase{"", -1, 0},
-        OperandCase{"\n", -1, 0}, OperandCase{"\xE9", -1, 0}));
+        OperandCase{"#-1e39 .", 0, bits_of(-HUGE_VALF)},
+        OperandCase{"#:name", 7, reference_token(1)}, OperandCase{"(12)", 1, 12},
+        OperandCase{"(-4)", 1, -4}, OperandCase{"(12", 1, 12}, OperandCase{"(SP)", 1, 0},
+        OperandCase{"(", 1, 0}, OperandCase{"(B", 5, 'B'}, OperandCase{"(H)", 5, 'H'},
+        OperandCase{"(:x)", 6, reference_token(1)}, OperandCase{":loop", 4, reference_token(0)},
+        OperandCase{"A", 2, 'A'}, OperandCase{"H;", 2, 'H'}, OperandCase{"SP", 8, 'S'},
+        OperandCase{"123", 3, 123}, OperandCase{"0", 3, 0}, OperandCase{"12abc", 3, 12},
+        OperandCase{"9999999999", 3, INT_MAX}, OperandCase{"-7", -1, 0}, OperandCase{"+7", -1, 0},
+        OperandCase{"I", -1, 0}, OperandCase{"a", -1, 0}, OperandCase{"sp", -1, 0},
+        OperandCase{"S", -1, 0}, OperandCase{"SX", -1, 0}, OperandCase{",B", -1, 0},
+        OperandCase{"", -1, 0}, OperandCase{"\n", -1, 0}, OperandCase{"\xE9", -1, 0}));
 
 TEST(ReferenceToken, CountsTheColonFromTheStartOfTheSource) {
   char text[] = "load A (:x)";
@@ -73,8 +73,8 @@ TEST(WhichRegister, ReadsOnlyTheUpperCaseLettersAToH) {
   const struct {
     const char* text;
     int reg;
-  } cases[] = {{"A", 0}, {"B", 1}, {"G", 6}, {"H", 7}, {"Hx", 7}, {"I", -1},
-               {"a", -1}, {"@", -1}, {" A", -1}, {"", -1}};
+  } cases[] = {{"A", 0},  {"B", 1},  {"G", 6},  {"H", 7},   {"Hx", 7},
+               {"I", -1}, {"a", -1}, {"@", -1}, {" A", -1}, {"", -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     std::string text = c.text;

@@ -50,29 +50,29 @@ TEST_P(InstructionEncoding, WritesTheMachineCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryForm, InstructionEncoding,
-    ::testing::Values(
-        InstructionCase{"add A #5", {70, 0, 0, 5, 0, 0, 0}},
-        InstructionCase{"load H #-1", {10, 0, 7, 255, 255, 255, 255}},
-        InstructionCase{"load A (12)", {11, 0, 0, 12, 0, 0, 0}},
-        InstructionCase{"load A B", {12, 0, 0, 1, 0, 0, 0}},
-        InstructionCase{"load A 300", {13, 0, 0, 44, 1, 0, 0}},
-        InstructionCase{"load A (C)", {15, 0, 0, 2, 0, 0, 0}},
-        InstructionCase{"load A SP", {18, 0, 0, 18, 0, 0, 0}},
-        InstructionCase{"load A (SP)", {11, 0, 0, 0, 0, 0, 0}},
-        InstructionCase{"fload B #1.5", {30, 0, 1, 0, 0, 192, 63}},
-        InstructionCase{"load A #5 ; 1.5", {10, 0, 0, 5, 0, 0, 0}},
-        InstructionCase{"load A #5 point.", {10, 0, 0, 0, 0, 160, 64}},
-        InstructionCase{"fcvt H F", {166, 1, 7, 5, 0, 0, 0}},
-        InstructionCase{"mod\tC\t7 whatever follows", {147, 1, 2, 7, 0, 0, 0}},
-        InstructionCase{"loadA#5", {10, 0, 0, 5, 0, 0, 0}},
-        InstructionCase{"push #7", {210, 0, 7, 0, 0, 0}},
-        InstructionCase{"pop C", {242, 0, 2, 0, 0, 0}},
-        InstructionCase{"fpush (D)", {235, 0, 3, 0, 0, 0}},
-        InstructionCase{"bpop SP", {2, 1, 18, 0, 0, 0}},
-        InstructionCase{"jmp 10000", {37, 1, 16, 39, 0, 0}},
-        InstructionCase{"ret", {54, 1}}, InstructionCase{"ret anything at all", {54, 1}},
-        InstructionCase{"stack", {14, 1}}, InstructionCase{"rest ; saved", {24, 1}},
-        InstructionCase{"exit", {74, 1}}));
+    ::testing::Values(InstructionCase{"add A #5", {70, 0, 0, 5, 0, 0, 0}},
+                      InstructionCase{"load H #-1", {10, 0, 7, 255, 255, 255, 255}},
+                      InstructionCase{"load A (12)", {11, 0, 0, 12, 0, 0, 0}},
+                      InstructionCase{"load A B", {12, 0, 0, 1, 0, 0, 0}},
+                      InstructionCase{"load A 300", {13, 0, 0, 44, 1, 0, 0}},
+                      InstructionCase{"load A (C)", {15, 0, 0, 2, 0, 0, 0}},
+                      InstructionCase{"load A SP", {18, 0, 0, 18, 0, 0, 0}},
+                      InstructionCase{"load A (SP)", {11, 0, 0, 0, 0, 0, 0}},
+                      InstructionCase{"fload B #1.5", {30, 0, 1, 0, 0, 192, 63}},
+                      InstructionCase{"load A #5 ; 1.5", {10, 0, 0, 5, 0, 0, 0}},
+                      InstructionCase{"load A #5 point.", {10, 0, 0, 0, 0, 160, 64}},
+                      InstructionCase{"fcvt H F", {166, 1, 7, 5, 0, 0, 0}},
+                      InstructionCase{"mod\tC\t7 whatever follows", {147, 1, 2, 7, 0, 0, 0}},
+                      InstructionCase{"loadA#5", {10, 0, 0, 5, 0, 0, 0}},
+                      InstructionCase{"push #7", {210, 0, 7, 0, 0, 0}},
+                      InstructionCase{"pop C", {242, 0, 2, 0, 0, 0}},
+                      InstructionCase{"fpush (D)", {235, 0, 3, 0, 0, 0}},
+                      InstructionCase{"bpop SP", {2, 1, 18, 0, 0, 0}},
+                      InstructionCase{"jmp 10000", {37, 1, 16, 39, 0, 0}},
+                      InstructionCase{"ret", {54, 1}},
+                      InstructionCase{"ret anything at all", {54, 1}},
+                      InstructionCase{"stack", {14, 1}}, InstructionCase{"rest ; saved", {24, 1}},
+                      InstructionCase{"exit", {74, 1}}));
 
 // The data part, then "end": the bytes placed from 10000 and where the code begins.
 struct DataCase {
@@ -95,18 +95,16 @@ TEST_P(DataDirective, PlacesItsBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryDirective, DataDirective,
-    ::testing::Values(DataCase{".Hi", {72, 105, 0}, 10003}, DataCase{".", {0}, 10001},
-                      DataCase{". a\tb ;c", {32, 97, 9, 98, 32, 0}, 10006},
-                      DataCase{".x\r\n.y", {120, 0, 121, 0}, 10004},
-                      DataCase{"#B 300", {44}, 10001}, DataCase{"#B -1", {255}, 10001},
-                      DataCase{"#B\t7 and more", {7}, 10001}, DataCase{"#B", {0}, 10001},
-                      DataCase{"#I 100000", {160, 134, 1, 0}, 10004},
-                      DataCase{"#I -2", {254, 255, 255, 255}, 10004},
-                      DataCase{"#I 5.9", {5, 0, 0, 0}, 10004},
-                      DataCase{"#F 1.5", {0, 0, 192, 63}, 10004},
-                      DataCase{"#F -2", {0, 0, 0, 192}, 10004}, DataCase{"#( 0", {}, 10000},
-                      DataCase{"#( -5", {}, 10000}, DataCase{"#( 3\n#B 9", {0, 0, 0, 9}, 10004},
-                      DataCase{"; notes\n:here\n#B 1", {1}, 10001}));
+    ::testing::Values(
+        DataCase{".Hi", {72, 105, 0}, 10003}, DataCase{".", {0}, 10001},
+        DataCase{". a\tb ;c", {32, 97, 9, 98, 32, 0}, 10006},
+        DataCase{".x\r\n.y", {120, 0, 121, 0}, 10004}, DataCase{"#B 300", {44}, 10001},
+        DataCase{"#B -1", {255}, 10001}, DataCase{"#B\t7 and more", {7}, 10001},
+        DataCase{"#B", {0}, 10001}, DataCase{"#I 100000", {160, 134, 1, 0}, 10004},
+        DataCase{"#I -2", {254, 255, 255, 255}, 10004}, DataCase{"#I 5.9", {5, 0, 0, 0}, 10004},
+        DataCase{"#F 1.5", {0, 0, 192, 63}, 10004}, DataCase{"#F -2", {0, 0, 0, 192}, 10004},
+        DataCase{"#( 0", {}, 10000}, DataCase{"#( -5", {}, 10000},
+        DataCase{"#( 3\n#B 9", {0, 0, 0, 9}, 10004}, DataCase{"; notes\n:here\n#B 1", {1}, 10001}));
 
 TEST_F(AssemblerTest, DataDirectiveInTheCodePartIsAnIllegalInstruction) {
   EXPECT_EQ(Assemble("ret\n.Hi\nend"), 1);

@@ -12,13 +12,13 @@ int position_of(const std::string& text, const std::string& part) {
 
 TEST_F(AssemblerTest, LabelsUsedBeforeTheirDefinitionAreResolvedInEveryForm) {
   const std::string text =
-      "jmp :skip\n"        // 10000, one operand, label
-      "load A (:skip)\n"   // 10006, two operands, label indirect
-      "push #:skip\n"      // 10013, one operand, label address
-      "fstore B :data\n"   // 10019, two operands, label
-      "call (:skip)\n"     // 10026
-      "add C #:data\n"     // 10032
-      ":skip\n"            // 10039
+      "jmp :skip\n"       // 10000, one operand, label
+      "load A (:skip)\n"  // 10006, two operands, label indirect
+      "push #:skip\n"     // 10013, one operand, label address
+      "fstore B :data\n"  // 10019, two operands, label
+      "call (:skip)\n"    // 10026
+      "add C #:data\n"    // 10032
+      ":skip\n"           // 10039
       "end\n"
       ":data";  // 10041
   ASSERT_EQ(Assemble(text), 0);

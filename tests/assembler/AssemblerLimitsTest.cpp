@@ -21,15 +21,17 @@ std::string labels_and_jumps(int labels, int references) {
 
 TEST_F(AssemblerTest, MillionCharacterLabelDefinitionIsReported) {
   EXPECT_EQ(Assemble("ret\n\n:" + std::string(1000000, 'a') + "\nend"), 1);
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          "Error: Label name too long (at most 255 characters) on line 3", kNoEnd}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "Error: Label name too long (at most 255 characters) on line 3", kNoEnd}));
   EXPECT_EQ(assembler->label_count, 0);
 }
 
 TEST_F(AssemblerTest, MillionCharacterLabelReferenceIsReported) {
   EXPECT_EQ(Assemble("load A (:" + std::string(1000000, 'b') + ")\nend"), 1);
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          "Error: Label name too long (at most 255 characters) on line 1", kNoEnd}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "Error: Label name too long (at most 255 characters) on line 1", kNoEnd}));
   EXPECT_EQ(assembler->reference_count, 0);
   EXPECT_EQ(cpu->memory[10000], 0) << "nothing of the instruction is written";
 }
@@ -56,7 +58,8 @@ TEST_F(AssemblerTest, OneMegabyteLines) {
   EXPECT_TRUE(messages.empty());
 
   EXPECT_EQ(Assemble("." + junk + "\nend"), 1);
-  EXPECT_EQ(messages, (std::vector<std::string>{"Error: Out of range memory address: 10000", kNoEnd}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{"Error: Out of range memory address: 10000", kNoEnd}));
 }
 
 TEST_F(AssemblerTest, TenMegabyteSource) {
@@ -85,7 +88,8 @@ TEST_F(AssemblerTest, FullTablesAreUsable) {
 
 TEST_F(AssemblerTest, The1025thLabelIsReported) {
   EXPECT_EQ(Assemble(labels_and_jumps(1025, 1)), 1);
-  EXPECT_EQ(messages, (std::vector<std::string>{"Error: Too many labels (at most 1024) on line 2051"}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{"Error: Too many labels (at most 1024) on line 2051"}));
   EXPECT_EQ(assembler->label_count, 1024);
   EXPECT_EQ(Int(10002), 10008) << "the labels before are resolved";
 }
@@ -101,9 +105,9 @@ TEST_F(AssemblerTest, The1025thReferenceIsReported) {
 // Placements at the end of memory: the reserved area ends the given number of bytes before it.
 struct EndOfMemoryCase {
   const char* name;
-  int room;             // bytes left between the reservation and the end of memory
-  const char* source;   // what follows the reservation
-  int reported_address; // -1: no message, the assembly succeeds
+  int room;              // bytes left between the reservation and the end of memory
+  const char* source;    // what follows the reservation
+  int reported_address;  // -1: no message, the assembly succeeds
 };
 
 class EndOfMemory : public AssemblerTest, public ::testing::WithParamInterface<EndOfMemoryCase> {};

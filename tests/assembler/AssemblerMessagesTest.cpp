@@ -26,22 +26,37 @@ TEST_P(AssemblerMessages, AlertsInTurnAndResult) {
 INSTANTIATE_TEST_SUITE_P(
     FailureTable, AssemblerMessages,
     ::testing::Values(
-        MessageCase{"LowerCaseRegister", "load a #1\nend", {"Error: Illegal register number", kNoEnd}, 1},
+        MessageCase{
+            "LowerCaseRegister", "load a #1\nend", {"Error: Illegal register number", kNoEnd}, 1},
         MessageCase{"MissingRegister", "add\nend", {"Error: Illegal register number", kNoEnd}, 1},
-        MessageCase{"PlainNegativeNumber", "load A -7\nend",
-                    {"Error: Illegal addressing scheme.", kNoEnd}, 1},
-        MessageCase{"MissingOperand", "load A\nend", {"Error: Illegal addressing scheme.", kNoEnd}, 1},
-        MessageCase{"MissingOneOperand", "push   \nend",
-                    {"Error: Illegal addressing scheme.", kNoEnd}, 1},
-        MessageCase{"CommaAfterRegister", "load A, #1\nend",
-                    {"Error: Illegal addressing scheme.", kNoEnd}, 1},
-        MessageCase{"UpperCaseMnemonic", "LOAD A #1\nend",
-                    {"Error: Illegal instruction error on line 1: LOAD A #1.", kNoEnd}, 1},
-        MessageCase{"IllegalLine3EndLine9", "ret\n\nfoo bar ; x\n\n\n\n\n\nend",
-                    {"Error: Illegal instruction error on line 3: foo bar ; x.", kNoEnd}, 1},
-        MessageCase{"LineNumbersCountLineFeeds", "ret\r\n\r\nbad\r\nend",
-                    {"Error: Illegal instruction error on line 3: bad.", kNoEnd}, 1},
-        MessageCase{"IllegalBehindEnd", "end\nbogus", {"Error: Illegal instruction error on line 2: bogus."}, 1},
+        MessageCase{"PlainNegativeNumber",
+                    "load A -7\nend",
+                    {"Error: Illegal addressing scheme.", kNoEnd},
+                    1},
+        MessageCase{
+            "MissingOperand", "load A\nend", {"Error: Illegal addressing scheme.", kNoEnd}, 1},
+        MessageCase{
+            "MissingOneOperand", "push   \nend", {"Error: Illegal addressing scheme.", kNoEnd}, 1},
+        MessageCase{"CommaAfterRegister",
+                    "load A, #1\nend",
+                    {"Error: Illegal addressing scheme.", kNoEnd},
+                    1},
+        MessageCase{"UpperCaseMnemonic",
+                    "LOAD A #1\nend",
+                    {"Error: Illegal instruction error on line 1: LOAD A #1.", kNoEnd},
+                    1},
+        MessageCase{"IllegalLine3EndLine9",
+                    "ret\n\nfoo bar ; x\n\n\n\n\n\nend",
+                    {"Error: Illegal instruction error on line 3: foo bar ; x.", kNoEnd},
+                    1},
+        MessageCase{"LineNumbersCountLineFeeds",
+                    "ret\r\n\r\nbad\r\nend",
+                    {"Error: Illegal instruction error on line 3: bad.", kNoEnd},
+                    1},
+        MessageCase{"IllegalBehindEnd",
+                    "end\nbogus",
+                    {"Error: Illegal instruction error on line 2: bogus."},
+                    1},
         MessageCase{"EmptyText", "", {kNoEnd}, 1},
         MessageCase{"OnlyBlanks", " \n\t\r\n", {kNoEnd}, 1},
         MessageCase{"NoEnd", "load A #1\nret", {kNoEnd}, 1},
@@ -49,11 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         // An illegal constant is no error: reading goes on behind the "#".
         MessageCase{"HashAlone", "#\nend", {"Error: Illegal constant instruction error."}, 0},
         MessageCase{"HashHashB", "##B 5\nend", {"Error: Illegal constant instruction error."}, 0},
-        MessageCase{"HashLowerB", "#b 5\nend",
+        MessageCase{"HashLowerB",
+                    "#b 5\nend",
                     {"Error: Illegal constant instruction error.",
                      "Error: Illegal instruction error on line 1: b 5.", kNoEnd},
                     1},
-        MessageCase{"HashAtTheEnd", "end\n#", {"Error: Illegal instruction error on line 2: #."}, 1}),
+        MessageCase{
+            "HashAtTheEnd", "end\n#", {"Error: Illegal instruction error on line 2: #."}, 1}),
     [](const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
 TEST_F(AssemblerTest, IllegalBehindEndStillResolvesLabelsBeforeIt) {
@@ -71,7 +88,8 @@ TEST_F(AssemblerTest, IllegalInstructionQuotesAtMost256Characters) {
   const std::string statement(300, 'x');
   EXPECT_EQ(Assemble("ret\n" + statement + "\nend"), 1);
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "Error: Illegal instruction error on line 2: " + statement.substr(0, 256) + ".");
+  EXPECT_EQ(messages[0],
+            "Error: Illegal instruction error on line 2: " + statement.substr(0, 256) + ".");
 }
 
 TEST_F(AssemblerTest, FailedInstructionWritesNothingButKeepsWhatCameBefore) {
