@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
-[ $# -gt 0 ] && shift
+if [ $# -gt 0 ]; then shift; fi
 build="$here/build-fuzz"
 
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DZIB_BUILD_FUZZERS=ON \
