@@ -191,6 +191,14 @@ std::vector<unsigned char> read_pixels(Fl_Window* window, int x, int y, int w, i
   return pixels;
 }
 
+std::vector<unsigned char> read_shown_pixels(Fl_Window* window, int x, int y, int w, int h) {
+  pump_events();
+  window->make_current();
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+  fl_read_image(pixels.data(), x, y, w, h);
+  return pixels;
+}
+
 Rgb read_pixel(Fl_Window* window, int x, int y) {
   std::vector<unsigned char> p = read_pixels(window, x, y, 1, 1);
   return {p[0], p[1], p[2]};

@@ -70,6 +70,9 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c);
 Rgb read_pixel(Fl_Window* window, int x, int y);
 // Reads back a rectangle of the window as RGB triples, row by row.
 std::vector<unsigned char> read_pixels(Fl_Window* window, int x, int y, int w, int h);
+// Reads back a rectangle as the window presents it now, after pending events, without asking
+// for a redraw: what a user sees once the window has settled.
+std::vector<unsigned char> read_shown_pixels(Fl_Window* window, int x, int y, int w, int h);
 
 // Presses a widget as a click would: the callback runs as the toolkit runs it on release.
 void click(Fl_Widget* widget);

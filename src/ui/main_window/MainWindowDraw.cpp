@@ -114,7 +114,8 @@ void MainWindow::flush() {
     return;
   }
   if (deferred_damage_) {
-    clear_damage(damage() | deferred_damage_);
+    // Damaging the window as a whole also drops the clip region of any newer, smaller damage.
+    damage(deferred_damage_);
     deferred_damage_ = 0;
     Fl::remove_timeout(present_deferred_cb, this);
   }

@@ -1,0 +1,160 @@
+// What the window shows while the machine runs: with "Update Mode" off only the video screen
+// follows the program until its end instruction; a fast run may present less often, but the
+// window shows the machine's state whenever the run pauses.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Light_Button.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_Repeat_Button.H>
+
+#include <string>
+
+#include "DisplayTestSupport.h"
+#include "machine/CPU.h"
+#include "machine/ExecutionControl.h"
+#include "machine/InstructionSet.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MemoryRegion.h"
+#include "ui/main_window/MyScreen.h"
+
+namespace {
+
+constexpr int kLoad = 1, kBStore = 5, kAdd = 7, kCmp = 15, kIfLt = 19, kEnd = 32;
+constexpr int kRegA = 0, kRegB = 1;
+
+const Rgb kGreen{0, 255, 0};
+
+}  // namespace
+
+class RunDisplayTest : public DisplayTest {
+ protected:
+  // load B #'M'; bstore B (A); load A #7; add A #1; end - the first store shows on the screen.
+  void LoadShortProgram() {
+    ProgramBuilder program(window, "");
+    int at = program.Instruction(10000, kLoad, kImmediate, kRegB, 'M');
+    at = program.Instruction(at, kBStore, kRegisterIndirect, kRegB, kRegA);
+    at = program.Instruction(at, kLoad, kImmediate, kRegA, 7);
+    at = program.Instruction(at, kAdd, kImmediate, kRegA, 1);
+    program.Instruction(at, kEnd, 0);
+    program.Bounds(10000, at);
+    window->step_button->activate();
+    window->execute_button->activate();
+    window->reset_button->activate();
+  }
+  // Writes 'M' into every cell of the screen, counting in A, then ends: 8,003 instructions.
+  void LoadScreenFiller() {
+    ProgramBuilder program(window, "");
+    int at = program.Instruction(10000, kLoad, kImmediate, kRegA, 0);
+    at = program.Instruction(at, kLoad, kImmediate, kRegB, 'M');
+    const int loop = at;
+    at = program.Instruction(at, kBStore, kRegisterIndirect, kRegB, kRegA);
+    at = program.Instruction(at, kAdd, kImmediate, kRegA, 1);
+    at = program.Instruction(at, kCmp, kImmediate, kRegA, 2000);
+    at = program.Instruction(at, kIfLt, kLabelScheme, 0, loop);
+    program.Instruction(at, kEnd, 0);
+    program.Bounds(10000, at);
+    window->execute_button->activate();
+  }
+  void Step() {
+    click(window->step_button);
+    ASSERT_TRUE(pump_until([&] { return !Fl::has_timeout(cpu_step, window); }));
+    pump_events();
+  }
+  std::vector<unsigned char> Shown(Fl_Widget* w) {
+    return read_shown_pixels(window, w->x(), w->y(), w->w(), w->h());
+  }
+  std::vector<unsigned char> Redrawn(Fl_Widget* w) {
+    return read_pixels(window, w->x(), w->y(), w->w(), w->h());
+  }
+  std::vector<unsigned char> ShownWindow() {
+    return read_shown_pixels(window, 0, 0, window->w(), window->h());
+  }
+  std::vector<unsigned char> RedrawnWindow() {
+    return read_pixels(window, 0, 0, window->w(), window->h());
+  }
+};
+
+TEST_F(RunDisplayTest, UpdateModeOffDrawsOnlyTheScreenUntilTheEnd) {
+  LoadShortProgram();
+  cpu()->delay = 0;
+  window->update_mode_button->value(0);
+  window->update_mode_button->do_callback();
+  window->memory_region->monitor_mode = MemoryRegion::kProgramCounter;
+  pump_events();
+  Fl_Output* a = window->int_register_outputs[kRegA];
+  const auto register_before = Redrawn(a);
+  const auto grid_before = Redrawn(window->memory_region);
+
+  Step();  // load B
+  Step();  // bstore: 'M' at cell 0
+  Step();  // load A #7
+  EXPECT_EQ(window->display_enabled, 0);
+  EXPECT_STREQ(a->value(), "7");
+  EXPECT_TRUE(Redrawn(a) == register_before);
+  EXPECT_TRUE(Redrawn(window->memory_region) == grid_before);
+  const MyScreen* screen = window->screen;
+  Picture cell = take_picture(window, screen->x() + 6, screen->y() + 6, 8, 12);
+  EXPECT_TRUE(cell.contains(kGreen));
+
+  Step();  // add
+  Step();  // end: the displays catch up
+  EXPECT_EQ(window->display_enabled, 1);
+  EXPECT_STREQ(a->value(), "8");
+  EXPECT_FALSE(Redrawn(a) == register_before);
+  EXPECT_FALSE(Redrawn(window->memory_region) == grid_before);
+}
+
+TEST_F(RunDisplayTest, FastRunShowsTheFinalStateAtItsEnd) {
+  for (int update_mode : {1, 0}) {
+    SCOPED_TRACE(update_mode);
+    LoadScreenFiller();
+    cpu()->delay = 0;
+    window->update_mode = update_mode;
+    window->memory_region->monitor_mode = MemoryRegion::kVideo;
+    click(window->execute_button);
+    ASSERT_TRUE(pump_until([&] { return cpu()->started == 0; }, 60.0));
+    EXPECT_STREQ(window->int_register_outputs[kRegA]->value(), "2000");
+    EXPECT_TRUE(ShownWindow() == RedrawnWindow());
+  }
+}
+
+TEST_F(RunDisplayTest, FastRunShowsTheStoppedStateWhenStopped) {
+  LoadScreenFiller();
+  cpu()->delay = 0;
+  click(window->execute_button);
+  // Stop arrives as the user's click would: handled in the event pump of a step.
+  Fl::add_timeout(0.05, [](void* data) { stop_cb(nullptr, data); }, window);
+  ASSERT_TRUE(pump_until([&] { return cpu()->halted == 1; }, 60.0));
+  pump_events();
+  const int a = cpu()->int_registers[kRegA];
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(std::string(window->int_register_outputs[kRegA]->value()), std::to_string(a));
+  EXPECT_TRUE(ShownWindow() == RedrawnWindow());
+  click(window->step_button);  // ends the idling run chain
+}
+
+// A fast run presents at most once per display frame; what it holds back is shown as soon as the
+// run pauses, also where only the window itself draws (the data-flow arrow). At the end
+// instruction nothing but the buttons asks for a redraw.
+TEST_F(RunDisplayTest, HeldBackPresentationIsShownWhenTheRunPauses) {
+  auto gap = [&] { return Picture{180, 0, 24, 700, read_shown_pixels(window, 180, 0, 24, 700)}; };
+  cpu()->delay = 0;
+  cpu()->started = 1;
+  cpu()->halted = 0;
+  pump_for(0.05);  // a frame has passed since the last presentation
+
+  window->read_widget = window->int_register_outputs[0];
+  window->write_widget = window->int_register_outputs[1];
+  window->redraw();
+  Fl::flush();
+  window->read_widget = window->write_widget = nullptr;
+  window->redraw();
+  Fl::flush();  // within the same frame: held back
+
+  cpu()->started = 0;  // the end instruction was reached
+  window->execute_button->activate();
+  window->stop_button->deactivate();
+  EXPECT_FALSE(gap().contains(kGreen));
+  EXPECT_TRUE(ShownWindow() == RedrawnWindow());
+}
