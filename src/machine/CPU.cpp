@@ -183,14 +183,11 @@ void CPU::LoadFloatRegister(char reg, float value) {
 
 // --- Displays ---
 
-void CPU::ShowProgramCounter() {
-  if (main_window) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", pc);
-    main_window->pc_output->value(text);
-    main_window->redraw();
-  }
-  if (static_cast<unsigned>(pc) > static_cast<unsigned>(kLastProgramCounter)) Error(kAddressError);
+void CPU::ShowProgramCounterInWindow() {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", pc);
+  main_window->pc_output->value(text);
+  main_window->redraw();
 }
 
 void CPU::ShowStackPointer() {

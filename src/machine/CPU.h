@@ -66,7 +66,11 @@ class CPU {
   void InitFloatRegister(char reg, float value);
   void LoadIntegerRegister(char reg, int value);
   void LoadFloatRegister(char reg, float value);
-  void ShowProgramCounter();
+  // Inline, because every instruction checks pc up to three times; only showing it needs a window.
+  void ShowProgramCounter() {
+    if (main_window) ShowProgramCounterInWindow();
+    if (static_cast<unsigned>(pc) > static_cast<unsigned>(kLastProgramCounter)) Error(kAddressError);
+  }
   void ShowStackPointer();
   void ShowCompare();
   void Running(int state);
@@ -135,4 +139,7 @@ class CPU {
   // fewer than 200.
   static constexpr int kInfoTextSize = 256;
   void ResolveValues(char* text, int address);
+
+ private:
+  void ShowProgramCounterInWindow();
 };

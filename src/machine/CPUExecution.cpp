@@ -50,7 +50,7 @@ int CPU::Step() {
   } else if (pc < program_start || pc > program_end) {
     Error(kAddressError);
   } else {
-    Running(1);
+    if (main_window) Running(1);  // a windowless run has no indicator and no event pump
     last_write = last_read = -1;
     if (main_window) {
       main_window->read_widget = main_window->write_widget = nullptr;
@@ -90,7 +90,7 @@ int CPU::Step() {
     }
     if (delay > 0) usleep(delay_microseconds(delay));
   }
-  Running(0);
+  if (main_window) Running(0);
   return result;
 }
 
