@@ -153,7 +153,7 @@ void CPU::InitFloatRegister(char reg, float value) {
   main_window->redraw();
 }
 
-void CPU::LoadIntegerRegister(char reg, int value) {
+void CPU::LoadIntegerRegisterInWindow(char reg, int value) {
   if (!valid_register(reg)) return;
   int_registers[static_cast<int>(reg)] = value;
   if (!main_window) return;
@@ -202,8 +202,7 @@ void CPU::ShowStackPointer() {
   if (sp > kStackTop) Error(kAddressError);
 }
 
-void CPU::ShowCompare() {
-  if (!main_window) return;
+void CPU::ShowCompareInWindow() {
   Fl_Box* lt = main_window->lt_box;
   Fl_Box* eq = main_window->eq_box;
   Fl_Box* gt = main_window->gt_box;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 class MainWindow;
 
 // A place an instruction writes its result to: a register of the instruction's file, memory bytes,
@@ -64,7 +66,14 @@ class CPU {
   void BMemory(int address, char value);
   void InitIntegerRegister(char reg, int value);
   void InitFloatRegister(char reg, float value);
-  void LoadIntegerRegister(char reg, int value);
+  // Inline like ShowProgramCounter: a windowless run only stores the value.
+  void LoadIntegerRegister(char reg, int value) {
+    if (!main_window && static_cast<unsigned char>(reg) < kRegisterCount) {
+      int_registers[static_cast<int>(reg)] = value;
+    } else {
+      LoadIntegerRegisterInWindow(reg, value);
+    }
+  }
   void LoadFloatRegister(char reg, float value);
   // Inline, because every instruction checks pc up to three times; only showing it needs a window.
   void ShowProgramCounter() {
@@ -72,7 +81,9 @@ class CPU {
     if (static_cast<unsigned>(pc) > static_cast<unsigned>(kLastProgramCounter)) Error(kAddressError);
   }
   void ShowStackPointer();
-  void ShowCompare();
+  void ShowCompare() {
+    if (main_window) ShowCompareInWindow();
+  }
   void Running(int state);
   void Halt();
   void Error(int code);
@@ -80,8 +91,21 @@ class CPU {
 
   // --- Instruction decoding ---
   void GetTwoArguments(char* reg, int* value);
-  void GetOneArgument(int* value);
-  int GetValue(char scheme, int value);
+  // The operand tail and the immediate source are inline for windowless runs, which read them
+  // for almost every instruction and have no access marks to set.
+  void GetOneArgument(int* value) {
+    if (main_window || static_cast<unsigned>(pc) > static_cast<unsigned>(kMemorySize - 4)) {
+      GetOneArgumentInWindow(value);
+      return;
+    }
+    std::memcpy(value, memory + pc, sizeof *value);
+    pc += 4;
+    ShowProgramCounter();
+  }
+  int GetValue(char scheme, int value) {
+    if (scheme == 0) return value;  // immediate: nothing to read or mark
+    return GetResolvedValue(scheme, value);
+  }
   float FGetValue(char scheme, int value);
   Destination GetAddress(char scheme, int value);
   Destination FGetAddress(char scheme, int value);
@@ -142,4 +166,8 @@ class CPU {
 
  private:
   void ShowProgramCounterInWindow();
+  void LoadIntegerRegisterInWindow(char reg, int value);
+  void ShowCompareInWindow();
+  void GetOneArgumentInWindow(int* value);
+  int GetResolvedValue(char scheme, int value);
 };

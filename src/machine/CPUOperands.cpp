@@ -41,7 +41,7 @@ void CPU::GetTwoArguments(char* reg, int* value) {
   GetOneArgument(value);
 }
 
-void CPU::GetOneArgument(int* value) {
+void CPU::GetOneArgumentInWindow(int* value) {
   if (!tail_fits(pc, kOneOperandTail)) {
     Error(kAddressError);
     *value = 0;
@@ -57,7 +57,7 @@ void CPU::GetOneArgument(int* value) {
   ShowProgramCounter();
 }
 
-int CPU::GetValue(char scheme, int value) {
+int CPU::GetResolvedValue(char scheme, int value) {
   switch (scheme) {
     case kImmediate:
       return value;
