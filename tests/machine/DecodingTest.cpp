@@ -314,3 +314,24 @@ TEST(Delay, MicrosecondsAreClampedNeverWrapped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessControl, ExecuteInitialisesAndResumeClearsTheHaltWithoutADriver) {
+  auto cpu = headless_machine();
+  load_program(*cpu, {op("load", A, imm(5)), op("end")});
+  cpu->int_registers[B] = 9;
+  cpu->memory[10] = 'x';
+  cpu->Execute();
+  EXPECT_EQ(cpu->started, 1);
+  EXPECT_EQ(cpu->int_registers[B], 0);
+  EXPECT_EQ(cpu->memory[10], 0);
+  EXPECT_EQ(cpu->pc, 10000);
+  cpu->Halt();
+  cpu->Resume();
+  EXPECT_EQ(cpu->halted, 0);
+  EXPECT_EQ(continue_headless(*cpu), 2);
+  EXPECT_EQ(cpu->int_registers[A], 5);
+}
+
+}  // namespace
