@@ -95,6 +95,10 @@ std::string describe_machine_error(int code, int pc_before, const CPU& cpu) {
     case CPU::kIllegalInstruction: {
       if (pc_before < 0 || pc_before >= CPU::kLastByteAddress) return "illegal instruction";
       const int word = cpu.memory[pc_before] | cpu.memory[pc_before + 1] << 8;
+      if (instruction_info(word / 10)) {
+        // A real instruction whose register byte or register operand names no register.
+        return "illegal instruction (a register number outside A..H)";
+      }
       return "illegal instruction (operation word " + std::to_string(word) + ")";
     }
     case CPU::kDivisionByZero:

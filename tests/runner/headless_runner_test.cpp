@@ -59,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"illegal_instruction", "load A #0\nstore A :x\n:x\nload B #1\nend\n",
                 RunEnd::kMachineError, 2, 2, 10014, "illegal instruction (operation word 0)",
                 10014},
+        // bstore puts 9 into the register byte of the instruction at :t, which then names no
+        // register; the step refuses it and counts for nothing.
+        EndCase{"register_byte_outside_a_to_h",
+                "load B #:t\nadd B #2\nload A #9\nbstore A (B)\n:t\nload C #1\nend\n",
+                RunEnd::kMachineError, 4, 2, 10028,
+                "illegal instruction (a register number outside A..H)", 10028},
         EndCase{"outside_the_program", "jmp 20000\nend\n", RunEnd::kMachineError, 1, 1, 20000,
                 "program counter outside the program (10000..10006)", 20000},
         EndCase{"jump_before_memory", "jmp #-6\nend\n", RunEnd::kMachineError, 1, 1, 10000,
