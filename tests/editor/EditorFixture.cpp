@@ -103,7 +103,9 @@ std::string EditorTest::Text() {
   return result;
 }
 
-std::string EditorTest::Title() { return editor->label() ? editor->label() : ""; }
+std::string EditorTest::Title() {
+  return editor->label() ? editor->label() : "";
+}
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

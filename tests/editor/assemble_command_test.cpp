@@ -2,18 +2,25 @@
 // menu item: the same memory either way, execution buttons that follow the text, and a run that
 // goes on while the program is assembled again.
 #include <gtest/gtest.h>
-
+// Xlib, which the toolkit and X headers bring in, defines macros that must follow the
+// test framework.
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "EditorFixture.h"
 #include "assembler/AssembleCommand.h"
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
+#include "machine/ExecutionControl.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 
@@ -79,7 +86,7 @@ TEST_F(AssembleCommandTest, EmptyEditorReportsTheMissingEndAndStaysUnrunnable) {
   click(window->assemble_button);
   EXPECT_TRUE(any_contains(answerer.messages, "Error: No end instruction found."));
   EXPECT_EQ(Memory(10000, 100), std::vector<unsigned char>(100, 0));
-  EXPECT_TRUE(NeedsAssembling());
+  EXPECT_FALSE(Runnable());
 }
 
 TEST_F(AssembleCommandTest, AFailedAssembleLeavesTheButtonsAsTheyWere) {
@@ -113,6 +120,27 @@ TEST_F(AssembleCommandTest, MissingObjectsDoNothing) {
   EXPECT_FALSE(Runnable());
 }
 
+// A run keeps the toolkit inside its chain of timeouts, handling events only in the machine's
+// event pumps; the user's menu choice lands in one of those pumps, as it does here.
+class DuringRun {
+ public:
+  explicit DuringRun(std::function<void()> step) : step_(std::move(step)) {
+    Fl::add_check(check, this);
+  }
+  ~DuringRun() { Fl::remove_check(check, this); }
+
+ private:
+  static void check(void* self) {
+    DuringRun* run = static_cast<DuringRun*>(self);
+    if (run->busy_) return;
+    run->busy_ = true;
+    run->step_();
+    run->busy_ = false;
+  }
+  std::function<void()> step_;
+  bool busy_ = false;
+};
+
 TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
   textbuf->text(
       ":loop\n"
@@ -122,21 +150,41 @@ TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
   click(window->assemble_button);
   ASSERT_TRUE(Runnable());
   window->cpu->delay = 0;
-  click(window->execute_button);
-  ASSERT_TRUE(pump_until([&] { return window->cpu->int_registers[0] > 5; }));
-  ASSERT_TRUE(window->stop_button->active());
+  window->update_mode_button->value(0);
+  window->update_mode_button->do_callback();
 
-  {
-    ModalAnswerer no_alert;
-    Pick("&Assemble/Assemble...");
-    EXPECT_TRUE(no_alert.messages.empty());
-  }
-  int counted = window->cpu->int_registers[0];
-  EXPECT_TRUE(pump_until([&] { return window->cpu->int_registers[0] > counted + 5; }));
-  EXPECT_EQ(window->cpu->halted, 0);
-  EXPECT_EQ(window->cpu->started, 1);
-  EXPECT_TRUE(window->stop_button->active());
-  click(window->stop_button);
+  CPU* cpu = window->cpu;
+  int& counter = cpu->int_registers[0];
+  int counted_at_assemble = -1;
+  bool ran_on = false;
+  bool finished = false;
+  std::vector<std::string> alerts;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  DuringRun user([&] {
+    if (finished) return;
+    if (counted_at_assemble < 0 && counter > 5) {
+      ModalAnswerer no_alert;
+      Pick("&Assemble/Assemble...");
+      alerts = no_alert.messages;
+      counted_at_assemble = counter;
+      return;
+    }
+    if (counted_at_assemble >= 0 && counter > counted_at_assemble + 5) {
+      ran_on = cpu->halted == 0 && cpu->started == 1 && window->stop_button->active();
+    } else if (std::chrono::steady_clock::now() < deadline) {
+      return;
+    }
+    finished = true;
+    // A queued single step ends the run's chain of timeouts and halts the machine.
+    Fl::add_timeout(0.0, cpu_step, window);
+  });
+  window->execute_button->do_callback();
+  while (!finished || Fl::has_timeout(cpu_execute, window) || Fl::has_timeout(cpu_step, window))
+    Fl::wait(0.01);
+
+  EXPECT_GE(counted_at_assemble, 0) << "the run never got going";
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_TRUE(ran_on) << "the run did not go on after assembling";
 }
 
 }  // namespace

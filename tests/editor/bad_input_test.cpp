@@ -1,11 +1,13 @@
 // Files that are not tidy text, and paths longer than any fixed field: each opens, saves and
 // assembles without harm, and a path is always used whole.
 #include <gtest/gtest.h>
-
+// Xlib, which the toolkit and X headers bring in, defines macros that must follow the
+// test framework.
 #include <FL/Fl_Text_Buffer.H>
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "EditorFixture.h"
 #include "ui/editor/EditorWindow.h"
@@ -51,13 +53,12 @@ TEST_P(BadInputTest, OpensSavesAndAssemblesWithoutHarm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadInputTest,
-    ::testing::Values(
-        BadFile{"NulBytes", std::string("load A #1\n\0\0\0end\n", 17), false},
-        BadFile{"VeryLongLine", ";" + std::string(300000, 'x') + "\nend\n", true},
-        BadFile{"NoFinalNewline", "load A #1\nend", true},
-        BadFile{"CrLfLineEnds", "load A #1\r\nbstore A 0\r\nend\r\n", true},
-        BadFile{"EightBitCharacters", ".caf\xe9 \xff\x80\nload A #1\nend\n", false},
-        BadFile{"Empty", "", true}),
+    ::testing::Values(BadFile{"NulBytes", std::string("load A #1\n\0\0\0end\n", 17), false},
+                      BadFile{"VeryLongLine", ";" + std::string(300000, 'x') + "\nend\n", true},
+                      BadFile{"NoFinalNewline", "load A #1\nend", true},
+                      BadFile{"CrLfLineEnds", "load A #1\r\nbstore A 0\r\nend\r\n", true},
+                      BadFile{"EightBitCharacters", ".caf\xe9 \xff\x80\nload A #1\nend\n", false},
+                      BadFile{"Empty", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A path of exactly `length` characters below the test's folder, its folders created.
@@ -101,12 +102,27 @@ TEST_F(EditorTest, APathOf300CharactersIsOpenedAndSavedWhole) {
   EXPECT_TRUE(closes_alerts.messages.empty());
 }
 
+// The system refuses such a path; the alert says so, with the path shortened in the middle so
+// that the reason stays in view.
 TEST_F(EditorTest, APathTooLongForTheSystemIsReportedNotCut) {
   std::string path = dir + "/" + std::string(5000, 'p') + ".zib";
-  ModalAnswerer answerer({"OK", "Close"}, {path});
-  Pick("&File/&Open File...");
-  EXPECT_TRUE(any_contains(answerer.messages, "File name too long."));
-  EXPECT_EQ(filename, std::string());
+  Type("end\n");
+  struct Attempt {
+    const char* item;
+    std::vector<std::string> answers;
+  };
+  // The failed save leaves the text modified, so the open asks first.
+  const Attempt attempts[] = {{"&File/Save File &As...", {"OK", "Close"}},
+                              {"&File/&Open File...", {"Discard", "OK", "Close"}}};
+  for (const Attempt& attempt : attempts) {
+    SCOPED_TRACE(attempt.item);
+    ModalAnswerer answerer(attempt.answers, {path});
+    Pick(attempt.item);
+    EXPECT_TRUE(any_contains(answerer.messages, "File name too long."));
+    EXPECT_TRUE(any_contains(answerer.messages, "file '" + dir + "/pppp"));
+    EXPECT_EQ(filename, std::string());
+    EXPECT_FALSE(file_exists(path));
+  }
 }
 
 }  // namespace

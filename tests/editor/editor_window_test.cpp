@@ -1,7 +1,8 @@
 // The editor window: its layout and menu, the title with the file name and modified flag,
 // typing, the edit commands, and closing the window without losing the text.
 #include <gtest/gtest.h>
-
+// Xlib, which the toolkit and X headers bring in, defines macros that must follow the
+// test framework.
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>

@@ -3,7 +3,8 @@
 // see the program's character appear on the video screen. The program is the built zib-cpu;
 // the input is synthetic X events (xdotool), the result is read back from the screen's pixels.
 #include <gtest/gtest.h>
-
+// Xlib, which the toolkit and X headers bring in, defines macros that must follow the
+// test framework.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -47,7 +48,9 @@ std::string find_window(const std::string& title) {
   return ids.substr(0, ids.find('\n'));
 }
 
-std::string window_title(const std::string& id) { return run("xdotool getwindowname " + id); }
+std::string window_title(const std::string& id) {
+  return run("xdotool getwindowname " + id);
+}
 
 // Moves the pointer to (x, y) inside the window and clicks the left button there.
 void click_at(const std::string& id, int x, int y) {
@@ -101,8 +104,6 @@ TEST_F(EndToEndTest, FromAnEmptyEditorToARunningProgramWithMouseAndKeyboard) {
       << "the simulator's window did not appear";
   // The first row of character cells on the video screen, which the program writes to.
   auto first_row = [&] { return Pixels(main_window, 756, 41, 80, 12); };
-  std::vector<unsigned long> blank;
-  ASSERT_TRUE(wait_until([&] { return !(blank = first_row()).empty(); }, 10));
 
   click_at(main_window, 640, 275);  // "Edit"
   std::string editor;
@@ -110,12 +111,31 @@ TEST_F(EndToEndTest, FromAnEmptyEditorToARunningProgramWithMouseAndKeyboard) {
       << "the editor did not open";
 
   click_at(editor, 330, 200);  // into the text
-  run("xdotool type --delay 30 'load A #65\nbstore A 0\nend\n'");
+  for (const char* line : {"load A #65", "bstore A 0", "end"}) {
+    run(std::string("xdotool type --delay 30 '") + line + "'");
+    run("xdotool key Return");
+  }
   ASSERT_TRUE(wait_until([&] { return window_title(editor) == "Untitled (modified)"; }, 10))
       << "typing did not reach the editor; its title is " << window_title(editor);
 
   // "&Assemble" by its Alt shortcut, then its only item.
   run("xdotool key --delay 100 alt+a Down Return");
+  // Escape closes the editor, which lies over the main window's buttons.
+  run("xdotool key --delay 100 Escape");
+  ASSERT_TRUE(wait_until(
+      [&] { return run("xdotool search --onlyvisible --name '^Untitled'").empty(); }, 10))
+      << "the editor did not close: an alert may be up";
+
+  // The screen as drawn before the run: the same in two looks a moment apart.
+  std::vector<unsigned long> blank;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        std::vector<unsigned long> before = first_row();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        blank = first_row();
+        return !blank.empty() && blank == before;
+      },
+      10));
 
   click_at(main_window, 640, 55);  // "Execute"
   EXPECT_TRUE(wait_until([&] { return first_row() != blank; }, 10))

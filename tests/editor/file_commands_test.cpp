@@ -2,12 +2,12 @@
 // as a user would: the modified flag, the file name, the execution state, unsaved text, and files
 // that cannot be read or written.
 #include <gtest/gtest.h>
-
+// Xlib, which the toolkit and X headers bring in, defines macros that must follow the
+// test framework.
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -59,68 +59,68 @@ TEST_P(ModifiedFlagTest, FollowsTheEvent) {
   EXPECT_EQ(changed, c.changed);
   std::string expected = *c.filename ? Path(c.filename) : "";
   EXPECT_EQ(filename, expected);
-  EXPECT_EQ(Title(), (*c.filename ? c.filename : "Untitled") +
-                         std::string(c.changed ? " (modified)" : ""));
+  EXPECT_EQ(Title(),
+            (*c.filename ? c.filename : "Untitled") + std::string(c.changed ? " (modified)" : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Events, ModifiedFlagTest,
-    ::testing::Values(
-        FlagCase{"Typing", [](EditorTest& t) { t.Type("x"); }, 1, "old.zib"},
-        FlagCase{"Cut",
-                 [](EditorTest& t) {
-                   textbuf->select(0, 4);
-                   t.Pick("&Edit/Cu&t");
-                 },
-                 1, "old.zib"},
-        FlagCase{"Paste",
-                 [](EditorTest& t) {
-                   textbuf->select(0, 4);
-                   t.Pick("&Edit/&Copy");
-                   t.Pick("&Edit/&Paste");
-                 },
-                 1, "old.zib"},
-        FlagCase{"Delete",
-                 [](EditorTest& t) {
-                   textbuf->select(0, 4);
-                   t.Pick("&Edit/&Delete");
-                 },
-                 1, "old.zib"},
-        FlagCase{"ReplaceAll",
-                 [](EditorTest& t) {
-                   t.editor->find_input->value("load");
-                   t.editor->replace_input->value("fload");
-                   replall_cb(t.editor->replace_all_button, t.editor);
-                 },
-                 1, "old.zib"},
-        FlagCase{"NewFile", [](EditorTest& t) { t.Pick("&File/&New File"); }, 0, ""},
-        FlagCase{"OpenRead", [](EditorTest& t) { t.Pick("&File/&Open File..."); }, 0, "new.zib",
-                 "new.zib"},
-        FlagCase{"OpenFailed", [](EditorTest& t) { t.Pick("&File/&Open File..."); }, 0, "",
-                 "missing.zib"},
-        FlagCase{"InsertRead", [](EditorTest& t) { t.Pick("&File/&Insert File..."); }, 1,
-                 "old.zib", "new.zib"},
-        FlagCase{"InsertFailed", [](EditorTest& t) { t.Pick("&File/&Insert File..."); }, 1,
-                 "old.zib", "missing.zib"},
-        FlagCase{"Save",
-                 [](EditorTest& t) {
-                   t.Type("x");
-                   t.Pick("&File/&Save File");
-                 },
-                 0, "old.zib"},
-        FlagCase{"SaveAs",
-                 [](EditorTest& t) {
-                   t.Type("x");
-                   t.Pick("&File/Save File &As...");
-                 },
-                 0, "new.zib", "new.zib"},
-        // A save that fails is no save: the text stays modified under its old name.
-        FlagCase{"SaveFailed",
-                 [](EditorTest& t) {
-                   t.Type("x");
-                   t.Pick("&File/Save File &As...");
-                 },
-                 1, "old.zib", "no/such/folder/prog.zib"}),
+    ::testing::Values(FlagCase{"Typing", [](EditorTest& t) { t.Type("x"); }, 1, "old.zib"},
+                      FlagCase{"Cut",
+                               [](EditorTest& t) {
+                                 textbuf->select(0, 4);
+                                 t.Pick("&Edit/Cu&t");
+                               },
+                               1, "old.zib"},
+                      FlagCase{"Paste",
+                               [](EditorTest& t) {
+                                 textbuf->select(0, 4);
+                                 t.Pick("&Edit/&Copy");
+                                 t.Pick("&Edit/&Paste");
+                               },
+                               1, "old.zib"},
+                      FlagCase{"Delete",
+                               [](EditorTest& t) {
+                                 textbuf->select(0, 4);
+                                 t.Pick("&Edit/&Delete");
+                               },
+                               1, "old.zib"},
+                      FlagCase{"ReplaceAll",
+                               [](EditorTest& t) {
+                                 t.editor->find_input->value("load");
+                                 t.editor->replace_input->value("fload");
+                                 replall_cb(t.editor->replace_all_button, t.editor);
+                               },
+                               1, "old.zib"},
+                      FlagCase{"NewFile", [](EditorTest& t) { t.Pick("&File/&New File"); }, 0, ""},
+                      FlagCase{"OpenRead", [](EditorTest& t) { t.Pick("&File/&Open File..."); }, 0,
+                               "new.zib", "new.zib"},
+                      FlagCase{"OpenFailed", [](EditorTest& t) { t.Pick("&File/&Open File..."); },
+                               0, "", "missing.zib"},
+                      FlagCase{"InsertRead", [](EditorTest& t) { t.Pick("&File/&Insert File..."); },
+                               1, "old.zib", "new.zib"},
+                      FlagCase{"InsertFailed",
+                               [](EditorTest& t) { t.Pick("&File/&Insert File..."); }, 1, "old.zib",
+                               "missing.zib"},
+                      FlagCase{"Save",
+                               [](EditorTest& t) {
+                                 t.Type("x");
+                                 t.Pick("&File/&Save File");
+                               },
+                               0, "old.zib"},
+                      FlagCase{"SaveAs",
+                               [](EditorTest& t) {
+                                 t.Type("x");
+                                 t.Pick("&File/Save File &As...");
+                               },
+                               0, "new.zib", "new.zib"},
+                      // A save that fails is no save: the text stays modified under its old name.
+                      FlagCase{"SaveFailed",
+                               [](EditorTest& t) {
+                                 t.Type("x");
+                                 t.Pick("&File/Save File &As...");
+                               },
+                               1, "old.zib", "no/such/folder/prog.zib"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StateCase {

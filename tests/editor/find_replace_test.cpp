@@ -1,7 +1,8 @@
 // Find and replace through the "Search" menu and the "Replace" dialog: forward from the cursor,
 // ignoring letter case, never wrapping around.
 #include <gtest/gtest.h>
-
+// Xlib, which the toolkit and X headers bring in, defines macros that must follow the
+// test framework.
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
@@ -156,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FindReplaceTest, AnEmptyFindFieldNeverSearchesButShowsTheDialog) {
   Start("abc");
-  for (Fl_Button* button : {static_cast<Fl_Button*>(editor->replace_next_button),
-                            editor->replace_all_button}) {
+  for (Fl_Button* button :
+       {static_cast<Fl_Button*>(editor->replace_next_button), editor->replace_all_button}) {
     editor->replace_window->hide();
     std::vector<std::string> shown = Press(button, "", "x");
     EXPECT_TRUE(shown.empty());

@@ -1,7 +1,8 @@
 // Closing the main window ends the simulator, but unsaved text is never lost without asking:
 // with changes it asks the editor's Save / Discard / Cancel question, and "Cancel" keeps running.
 #include <gtest/gtest.h>
-
+// Xlib, which the toolkit and X headers bring in, defines macros that must follow the
+// test framework.
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 

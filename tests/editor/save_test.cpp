@@ -1,7 +1,8 @@
 // Saving: a failed save keeps the text modified and the old file whole; a good save replaces the
 // file in one step, keeping its permissions and a link that points to it.
 #include <gtest/gtest.h>
-
+// Xlib, which the toolkit and X headers bring in, defines macros that must follow the
+// test framework.
 #include <FL/Fl_Text_Buffer.H>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -39,9 +40,9 @@ TEST_F(SaveTest, FailedSaveKeepsTheTextModifiedSoNewStillAsks) {
     ModalAnswerer answerer;
     save_file(const_cast<char*>("/dev/full"));
     ASSERT_EQ(answerer.messages.size(), 1u);
-    EXPECT_NE(answerer.messages[0].find(
-                  "Error writing to file '/dev/full':\nNo space left on device."),
-              std::string::npos)
+    EXPECT_NE(
+        answerer.messages[0].find("Error writing to file '/dev/full':\nNo space left on device."),
+        std::string::npos)
         << answerer.messages[0];
   }
   EXPECT_EQ(changed, 1);

@@ -108,7 +108,17 @@ std::string choose_file(const char* prompt, const char* pattern) {
   return chosen ? std::string(chosen) : std::string();
 }
 
-EditorWindow* as_editor(void* data) { return static_cast<EditorWindow*>(data); }
+// The path as an alert shows it: the toolkit's alert holds about a thousand characters, so a
+// longer path is shortened in the middle to keep the system's error text in view.
+std::string path_for_alert(const std::string& path) {
+  constexpr size_t kShown = 400;
+  if (path.size() <= 2 * kShown) return path;
+  return path.substr(0, kShown) + "..." + path.substr(path.size() - kShown);
+}
+
+EditorWindow* as_editor(void* data) {
+  return static_cast<EditorWindow*>(data);
+}
 }  // namespace
 
 void load_file(char* path, int position) {
@@ -132,7 +142,8 @@ void load_file(char* path, int position) {
   }
   if (result != 0) {
     int error = errno;
-    fl_alert("Error reading from file '%s':\n%s.", source.c_str(), std::strerror(error));
+    fl_alert("Error reading from file '%s':\n%s.", path_for_alert(source).c_str(),
+             std::strerror(error));
   } else if (opening) {
     std::memcpy(filename, source.c_str(), source.size() + 1);
   }
@@ -147,7 +158,8 @@ void save_file(char* path) {
   int error = target.size() < sizeof filename ? write_replacing(target) : ENAMETOOLONG;
   if (error != 0) {
     // The text is not on disk: it stays modified, so New and Open still ask.
-    fl_alert("Error writing to file '%s':\n%s.", target.c_str(), std::strerror(error));
+    fl_alert("Error writing to file '%s':\n%s.", path_for_alert(target).c_str(),
+             std::strerror(error));
   } else {
     std::memcpy(filename, target.c_str(), target.size() + 1);
     changed = 0;

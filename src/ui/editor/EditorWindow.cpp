@@ -28,8 +28,8 @@ Fl_Menu_Item menuitems[] = {
     {"&Open File...", FL_CTRL + 'o', open_cb, nullptr, 0, 0, 0, 0, 0},
     {"&Insert File...", FL_CTRL + 'i', insert_cb, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
     {"&Save File", FL_CTRL + 's', ZIB_MENU_CB(save_cb), nullptr, 0, 0, 0, 0, 0},
-    {"Save File &As...", FL_CTRL + FL_SHIFT + 's', ZIB_MENU_CB(saveas_cb), nullptr,
-     FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"Save File &As...", FL_CTRL + FL_SHIFT + 's', ZIB_MENU_CB(saveas_cb), nullptr, FL_MENU_DIVIDER,
+     0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"&Edit", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
     {"Cu&t", FL_CTRL + 'x', cut_cb, nullptr, 0, 0, 0, 0, 0},
@@ -70,7 +70,9 @@ EditorWindow::EditorWindow(int w, int h, const char* label)
   end();
 }
 
-EditorWindow::~EditorWindow() { delete replace_window; }
+EditorWindow::~EditorWindow() {
+  delete replace_window;
+}
 
 EditorWindow* new_view() {
   EditorWindow* window = new EditorWindow(660, 400, title);

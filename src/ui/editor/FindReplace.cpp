@@ -18,8 +18,8 @@ EditorWindow* searchable_editor(void* data) {
 
 // Finds text from the cursor towards the end, ignoring letter case; no wrap-around.
 bool find_from_cursor(EditorWindow* editor, const std::string& text, int* found) {
-  return textbuf->search_forward(editor->text_editor->insert_position(), text.c_str(), found,
-                                 0) != 0;
+  return textbuf->search_forward(editor->text_editor->insert_position(), text.c_str(), found, 0) !=
+         0;
 }
 
 void put_cursor(EditorWindow* editor, int position) {
