@@ -106,13 +106,19 @@ void ModalAnswerer::poll(void* data) {
   ModalAnswerer* self = static_cast<ModalAnswerer*>(data);
   Fl_Window* dialog = Fl::modal();
   bool showing = dialog && dialog->shown() && dialog->visible();
-  // A dialog is answered once it has stayed up for a whole interval: some pump events while they
-  // are still being set up (the file chooser's preview), and no user answers before they are.
-  if (showing && dialog == self->pending_) {
+  if (!showing || dialog != self->pending_) {
+    self->pending_ = showing ? dialog : nullptr;
+    self->polls_seen_ = 0;
+  }
+  // A dialog is answered once it is ready for the user: it has stayed up for a whole interval
+  // and holds the keyboard focus, which the toolkit's dialogs take last. Some pump events while
+  // they are still being set up (the file chooser's preview). One that never takes the focus is
+  // answered after a while all the same.
+  Fl_Widget* focus = Fl::focus();
+  bool focused = focus && (focus == dialog || dialog->contains(focus));
+  if (showing && ++self->polls_seen_ >= 2 && (focused || self->polls_seen_ > 10)) {
     self->pending_ = nullptr;
     self->answer(dialog);
-  } else {
-    self->pending_ = showing ? dialog : nullptr;
   }
   Fl::repeat_timeout(0.02, poll, data);
 }

@@ -56,7 +56,8 @@ class ModalAnswerer {
 
   std::vector<std::string> answers_;
   std::vector<std::string> inputs_;
-  Fl_Window* pending_ = nullptr;  // the dialog seen up at the last poll, answered at the next
+  Fl_Window* pending_ = nullptr;  // the dialog up at the last polls, and how many saw it
+  int polls_seen_ = 0;
 };
 
 // A colour as drawn on the display.
