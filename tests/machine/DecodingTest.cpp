@@ -313,10 +313,6 @@ TEST(Delay, MicrosecondsAreClampedNeverWrapped) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST(HeadlessControl, ExecuteInitialisesAndResumeClearsTheHaltWithoutADriver) {
   auto cpu = headless_machine();
   load_program(*cpu, {op("load", A, imm(5)), op("end")});
