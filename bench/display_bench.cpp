@@ -1,0 +1,291 @@
+// Speed of runs in the real main window, as a user sees them: a delay-0 run of a program that keeps
+// the whole video screen full of text, with "Update Mode" off and on; the same run's cost for a
+// short and a very long listing; and how long a click on "Stop" takes to halt a delay-0 run.
+// Needs a display: run it under Xvfb, e.g.
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/display_bench
+#include <benchmark/benchmark.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/x.H>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assembler/Assembler.h"
+#include "machine/CPU.h"
+#include "machine/ExecutionControl.h"
+#include "machine/InstructionSet.h"
+#include "main/ProgramStart.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/SourceView.h"
+
+namespace {
+
+constexpr int kOrigin = CPU::kProgramOrigin;
+
+int number_of(const char* mnemonic) {
+  for (const InstructionInfo& info : instruction_table)
+    if (std::strcmp(info.mnemonic, mnemonic) == 0) return info.number;
+  std::abort();
+}
+
+// Writes machine code and, beside it, the source text and map that an assembly would leave, so
+// that the grid and the listing show the program as they would after "Assemble".
+class Program {
+ public:
+  // Appends one instruction with its source line; returns its address.
+  int Add(const char* mnemonic, int scheme, int reg, int value, const std::string& line) {
+    const int number = number_of(mnemonic);
+    const InstructionInfo* info = instruction_info(number);
+    const int at = next_;
+    code_.push_back({at, number * 10 + scheme, reg, value, info->form});
+    lines_.push_back({at, static_cast<int>(text_.size())});
+    text_ += line + "\n";
+    next_ += instruction_length(info->form);
+    return at;
+  }
+  int next() const { return next_; }
+
+  void Load(MainWindow* window) const {
+    CPU* cpu = window->cpu;
+    Assembler* assembler = window->assembler;
+    cpu->ClearMemory();
+    for (const Code& c : code_) {
+      cpu->memory[c.at] = static_cast<unsigned char>(c.word);
+      cpu->memory[c.at + 1] = static_cast<unsigned char>(c.word >> 8);
+      int at = c.at + 2;
+      if (c.form == InstructionForm::kTwoOperand) cpu->memory[at++] = static_cast<unsigned char>(c.reg);
+      if (c.form != InstructionForm::kNoOperand) std::memcpy(cpu->memory + at, &c.value, 4);
+    }
+    delete[] assembler->source_copy;
+    assembler->source_copy = new char[text_.size() + 1];
+    std::memcpy(assembler->source_copy, text_.c_str(), text_.size() + 1);
+    for (SourceMapEntry& entry : assembler->source_map) entry = SourceMapEntry{};
+    for (const Line& l : lines_) assembler->source_map[l.at].line = l.position;
+    cpu->program_start = cpu->pc = kOrigin;
+    cpu->program_end = code_.back().at;
+    window->source_view->Update();
+  }
+
+  // The number of instructions a run executes, counted on a machine without a window.
+  long Count() const {
+    CPU* cpu = new CPU(nullptr);
+    for (const Code& c : code_) {
+      cpu->memory[c.at] = static_cast<unsigned char>(c.word);
+      cpu->memory[c.at + 1] = static_cast<unsigned char>(c.word >> 8);
+      int at = c.at + 2;
+      if (c.form == InstructionForm::kTwoOperand) cpu->memory[at++] = static_cast<unsigned char>(c.reg);
+      if (c.form != InstructionForm::kNoOperand) std::memcpy(cpu->memory + at, &c.value, 4);
+    }
+    cpu->program_start = kOrigin;
+    cpu->program_end = code_.back().at;
+    cpu->delay = 0;
+    cpu->Initialize();
+    long steps = 1;
+    while (cpu->Step() == 0 && !cpu->halted) ++steps;
+    delete cpu;
+    return steps;
+  }
+
+ private:
+  struct Code {
+    int at, word, reg, value;
+    InstructionForm form;
+  };
+  struct Line {
+    int at, position;
+  };
+  std::vector<Code> code_;
+  std::vector<Line> lines_;
+  std::string text_;
+  int next_ = kOrigin;
+};
+
+// Fills all 2000 cells with one letter, then the next letter, A to Z, `passes` times over (or
+// forever when passes is 0), so that every cell keeps changing.
+Program screen_filler(int passes) {
+  Program p;
+  const int start = p.Add("load", kImmediate, 2, 0, "        load C, #0");
+  const int letters = p.Add("load", kImmediate, 1, 'A', ":letters load B, #65");
+  p.Add("load", kImmediate, 0, 0, "        load A, #0");
+  const int cell = p.Add("bstore", kRegisterIndirect, 1, 0, ":cell   bstore B, (A)");
+  p.Add("add", kImmediate, 0, 1, "        add A, #1");
+  p.Add("cmp", kImmediate, 0, 2000, "        cmp A, #2000");
+  p.Add("iflt", kLabelScheme, 0, cell, "        iflt :cell");
+  p.Add("load", kImmediate, 0, 0, "        load A, #0");
+  p.Add("add", kImmediate, 1, 1, "        add B, #1");
+  p.Add("cmp", kImmediate, 1, 'Z' + 1, "        cmp B, #91");
+  p.Add("iflt", kLabelScheme, 0, cell, "        iflt :cell");
+  if (passes > 0) {
+    p.Add("add", kImmediate, 2, 1, "        add C, #1");
+    p.Add("cmp", kImmediate, 2, passes, "        cmp C, #passes");
+    p.Add("iflt", kLabelScheme, 0, letters, "        iflt :letters");
+    p.Add("end", 0, 0, 0, "        end");
+  } else {
+    p.Add("jmp", kLabelScheme, 0, letters, "        jmp :letters");
+    p.Add("end", 0, 0, 0, "        end");
+  }
+  (void)start;
+  return p;
+}
+
+// A straight program of `lines` instructions run over and over: every step marks another row
+// of the listing, and the listing scrolls all the way down and back to the top.
+Program long_listing(int lines, long instructions) {
+  Program p;
+  const int body = lines - 3;
+  const int passes = static_cast<int>(instructions / (lines - 1)) + 1;
+  for (int i = 0; i < body; ++i) p.Add("add", kImmediate, 0, 1, "        add A, #1");
+  p.Add("cmp", kImmediate, 0, body * passes, "        cmp A, #limit");
+  p.Add("iflt", kLabelScheme, 0, kOrigin, "        iflt :top");
+  p.Add("end", 0, 0, 0, "        end");
+  return p;
+}
+
+MainWindow* simulator() {
+  static MainWindow* window = [] {
+    setup_toolkit();
+    MainWindow* w = create_simulator();
+    w->show();
+    Fl::wait(0.1);
+    return w;
+  }();
+  return window;
+}
+
+void settle() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  while (std::chrono::steady_clock::now() < end) Fl::wait(0.01);
+}
+
+// Runs the loaded program with Execute and the given Update Mode until its end instruction.
+void run_to_end(MainWindow* window, int update_mode) {
+  window->update_mode = update_mode;
+  window->cpu->delay = 0;
+  execute_cb(window->execute_button, window);
+  while (window->cpu->started) Fl::wait(1.0);
+}
+
+void BM_DelayZeroRunFullScreen(benchmark::State& state) {
+  MainWindow* window = simulator();
+  const Program program = screen_filler(3);
+  const long instructions = program.Count();
+  program.Load(window);
+  settle();
+  for (auto _ : state) run_to_end(window, static_cast<int>(state.range(0)));
+  settle();
+  state.counters["instructions/s"] = benchmark::Counter(
+      static_cast<double>(instructions) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DelayZeroRunFullScreen)
+    ->ArgName("update_mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_DelayZeroRunByListingLength(benchmark::State& state) {
+  MainWindow* window = simulator();
+  const Program program = long_listing(static_cast<int>(state.range(0)), 60000);
+  const long instructions = program.Count();
+  program.Load(window);
+  settle();
+  for (auto _ : state) run_to_end(window, 1);
+  settle();
+  state.counters["instructions/s"] = benchmark::Counter(
+      static_cast<double>(instructions) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DelayZeroRunByListingLength)
+    ->ArgName("lines")
+    ->Arg(10)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// Presses and releases the mouse button over the Stop button through a connection of its own,
+// as the X server would deliver a user's click.
+void click_from_outside(unsigned long xid, int x, int y) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) std::abort();
+  for (int type : {ButtonPress, ButtonRelease}) {
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.display = display;
+    event.xbutton.window = xid;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = Button1;
+    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    event.xbutton.same_screen = True;
+    XSendEvent(display, xid, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+               &event);
+  }
+  XFlush(display);
+  XCloseDisplay(display);
+}
+
+// Stop's own callback, timed: the click has been answered once the machine is halted and the
+// stopped window presented. A step queued for a little later then ends the idling run chain, so
+// the benchmark's event loop regains control (a delay-0 chain never leaves the toolkit's timeout
+// loop); queued for now, the step could run inside the current step's event pump instead.
+std::chrono::steady_clock::time_point stop_answered;
+void timed_stop_cb(Fl_Widget* w, void* data) {
+  stop_cb(w, data);
+  stop_answered = std::chrono::steady_clock::now();
+  Fl::add_timeout(0.2, cpu_step, data);
+}
+
+void BM_StopDuringDelayZeroRun(benchmark::State& state) {
+  MainWindow* window = simulator();
+  const Program program = screen_filler(0);
+  program.Load(window);
+  settle();
+  const unsigned long xid = fl_xid(window);
+  Fl_Button* stop = window->stop_button;
+  stop->callback(timed_stop_cb, window);
+  const int x = stop->x() + stop->w() / 2;
+  const int y = stop->y() + stop->h() / 2;
+  double worst = 0;
+  for (auto _ : state) {
+    window->update_mode = static_cast<int>(state.range(0));
+    window->cpu->delay = 0;
+    execute_cb(window->execute_button, window);
+    std::chrono::steady_clock::time_point clicked;
+    std::thread user([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      clicked = std::chrono::steady_clock::now();
+      click_from_outside(xid, x, y);
+    });
+    while (Fl::has_timeout(cpu_execute, window) || Fl::has_timeout(cpu_step, window) ||
+           !window->cpu->halted)
+      Fl::wait(1.0);
+    user.join();
+    const double seconds = std::chrono::duration<double>(stop_answered - clicked).count();
+    worst = seconds > worst ? seconds : worst;
+    state.SetIterationTime(seconds);
+    settle();
+  }
+  stop->callback(stop_cb, window);
+  state.counters["worst_ms"] = worst * 1000;
+}
+BENCHMARK(BM_StopDuringDelayZeroRun)
+    ->ArgName("update_mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
