@@ -1,12 +1,14 @@
 // A student's whole way with the real program, by mouse and keyboard only: start the simulator,
 // press "Edit", type a program, choose "Assemble..." in the editor's menu, press "Execute", and
 // see the program's character appear on the video screen. The program is the built zib-cpu;
-// the input is synthetic X events (xdotool), the result is read back from the screen's pixels.
+// the input is synthetic X events (xdotool) on a display of the test's own, the result is read
+// back from the screen's pixels.
 #include <gtest/gtest.h>
 // Xlib, which the toolkit and X headers bring in, defines macros that must follow the
 // test framework.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,15 +60,45 @@ void click_at(const std::string& id, int x, int y) {
       " click 1");
 }
 
+// Starts a display server of its own, so that the synthetic pointer and keys reach only this
+// test's program and never the windows of tests running beside it; returns its pid.
+pid_t start_private_display(std::string* name) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    std::string fd = std::to_string(ready[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  std::string number;
+  struct pollfd wait_for = {ready[0], POLLIN, 0};
+  char c;
+  while (poll(&wait_for, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  if (number.empty()) return pid > 0 ? -pid : -1;
+  *name = ":" + number;
+  return pid;
+}
+
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display (Xvfb)";
     ASSERT_FALSE(run("command -v xdotool").empty()) << "needs xdotool";
-    display_ = XOpenDisplay(nullptr);
-    ASSERT_NE(display_, nullptr);
+    ASSERT_FALSE(run("command -v Xvfb").empty()) << "needs Xvfb";
     std::string program = std::string(ZIB_BINARY_DIR) + "/zib-cpu";
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
+
+    std::string display_name;
+    server_ = start_private_display(&display_name);
+    ASSERT_GT(server_, 0) << "the display server did not start";
+    setenv("DISPLAY", display_name.c_str(), 1);
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -81,6 +113,11 @@ class EndToEndTest : public ::testing::Test {
       waitpid(pid_, nullptr, 0);
     }
     if (display_) XCloseDisplay(display_);
+    pid_t server = server_ < 0 ? -server_ : server_;
+    if (server > 0) {
+      kill(server, SIGTERM);
+      waitpid(server, nullptr, 0);
+    }
   }
 
   // The pixels of a rectangle of a window, as X pixel values.
@@ -94,6 +131,7 @@ class EndToEndTest : public ::testing::Test {
     return pixels;
   }
 
+  pid_t server_ = 0;
   pid_t pid_ = -1;
   ::Display* display_ = nullptr;
 };

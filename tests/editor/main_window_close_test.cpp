@@ -12,6 +12,7 @@
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MainWindowCallbacks.h"
+#include "ui/main_window/MemoryRegion.h"
 
 namespace {
 
@@ -24,7 +25,11 @@ class MainWindowCloseTest : public EditorTest {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EditorTest::SetUp();
   }
+  // Escape while the main window's memory grid has the keyboard focus and the pointer rests
+  // on no widget.
   void PressEscape() {
+    Fl::focus(window->memory_region);
+    Fl::belowmouse(nullptr);
     Fl::e_keysym = FL_Escape;
     Fl::e_state = 0;
     static char nothing[] = "";
