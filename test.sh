@@ -20,11 +20,9 @@ fi
 cmake -S "$here" -B "$build" "${options[@]}" > /dev/null
 cmake --build "$build" -j "$(nproc)"
 
-run_tests() { ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; }
+tests=(ctest --test-dir "$build" --output-on-failure -j "$(nproc)")
 if [ -z "${DISPLAY:-}" ]; then
-  export -f run_tests
-  export build
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c run_tests
+  xvfb-run -a -s "-screen 0 1600x1000x24" "${tests[@]}"
 else
-  run_tests
+  "${tests[@]}"
 fi
