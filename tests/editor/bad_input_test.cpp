@@ -18,6 +18,8 @@ struct BadFile {
   const char* name;
   std::string bytes;
   bool saved_unchanged;  // saving writes back exactly the bytes that were opened
+  // Text of an alert that opening shows, or "" for none.
+  const char* open_alert = "";
 };
 
 class BadInputTest : public EditorTest, public ::testing::WithParamInterface<BadFile> {};
@@ -27,8 +29,14 @@ TEST_P(BadInputTest, OpensSavesAndAssemblesWithoutHarm) {
   std::string path = Path("input.zib");
   write_file(path, c.bytes);
   {
-    ModalAnswerer answerer({"OK"}, {path});
+    ModalAnswerer answerer({"OK", "Close"}, {path});
     Pick("&File/&Open File...");
+    ASSERT_FALSE(answerer.messages.empty());
+    if (*c.open_alert) {
+      EXPECT_TRUE(any_contains(answerer.messages, c.open_alert));
+    } else {
+      EXPECT_EQ(answerer.messages.size(), 1u) << answerer.messages.back();
+    }
   }
   EXPECT_EQ(filename, path);
   EXPECT_EQ(Title(), "input.zib");
@@ -53,12 +61,15 @@ TEST_P(BadInputTest, OpensSavesAndAssemblesWithoutHarm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadInputTest,
-    ::testing::Values(BadFile{"NulBytes", std::string("load A #1\n\0\0\0end\n", 17), false},
-                      BadFile{"VeryLongLine", ";" + std::string(300000, 'x') + "\nend\n", true},
-                      BadFile{"NoFinalNewline", "load A #1\nend", true},
-                      BadFile{"CrLfLineEnds", "load A #1\r\nbstore A 0\r\nend\r\n", true},
-                      BadFile{"EightBitCharacters", ".caf\xe9 \xff\x80\nload A #1\nend\n", false},
-                      BadFile{"Empty", "", true}),
+    ::testing::Values(
+        BadFile{"NulBytes", std::string("load A #1\n\0\0\0end\n", 17), false},
+        BadFile{"VeryLongLine", ";" + std::string(300000, 'x') + "\nend\n", true},
+        BadFile{"NoFinalNewline", "load A #1\nend", true},
+        BadFile{"CrLfLineEnds", "load A #1\r\nbstore A 0\r\nend\r\n", true},
+        // The toolkit's buffer holds UTF-8: it converts the 8-bit characters and says so.
+        BadFile{"EightBitCharacters", ".caf\xe9 \xff\x80\nload A #1\nend\n", false,
+                "UTF-8 transcoding"},
+        BadFile{"Empty", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A path of exactly `length` characters below the test's folder, its folders created.
