@@ -95,6 +95,8 @@ class EndToEndTest : public ::testing::Test {
     std::string display_name;
     server_ = start_private_display(&display_name);
     ASSERT_GT(server_, 0) << "the display server did not start";
+    // Only for this test and the processes it starts; the tests after it use the shared one.
+    if (const char* shared = std::getenv("DISPLAY")) shared_display_ = shared;
     setenv("DISPLAY", display_name.c_str(), 1);
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
@@ -113,6 +115,11 @@ class EndToEndTest : public ::testing::Test {
       waitpid(pid_, nullptr, 0);
     }
     if (display_) XCloseDisplay(display_);
+    if (shared_display_.empty()) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", shared_display_.c_str(), 1);
+    }
     pid_t server = server_ < 0 ? -server_ : server_;
     if (server > 0) {
       kill(server, SIGTERM);
@@ -131,6 +138,7 @@ class EndToEndTest : public ::testing::Test {
     return pixels;
   }
 
+  std::string shared_display_;
   pid_t server_ = 0;
   pid_t pid_ = -1;
   ::Display* display_ = nullptr;

@@ -115,7 +115,7 @@ void ModalAnswerer::poll(void* data) {
   // they are still being set up (the file chooser's preview). One that never takes the focus is
   // answered after a while all the same.
   Fl_Widget* focus = Fl::focus();
-  bool focused = focus && (focus == dialog || dialog->contains(focus));
+  bool focused = showing && focus && (focus == dialog || dialog->contains(focus));
   if (showing && ++self->polls_seen_ >= 2 && (focused || self->polls_seen_ > 10)) {
     self->pending_ = nullptr;
     self->answer(dialog);
