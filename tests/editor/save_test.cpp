@@ -113,6 +113,20 @@ TEST_F(SaveTest, SaveThroughALinkKeepsTheLink) {
   EXPECT_EQ(names, (std::vector<std::string>{"link.zib", "prog.zib"}));
 }
 
+TEST_F(SaveTest, SaveToAPipeNobodyReadsFailsAtOnce) {
+  OpenAndChange();
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+  ModalAnswerer answerer;
+  save_file(&Path("pipe")[0]);
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  EXPECT_NE(answerer.messages[0].find("Error writing to file '" + Path("pipe") + "'"),
+            std::string::npos);
+  EXPECT_EQ(changed, 1);
+  struct stat info;
+  ASSERT_EQ(stat(Path("pipe").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 TEST_F(SaveTest, SaveIntoAMissingFolderReportsTheSystemError) {
   Type("end\n");
   ModalAnswerer answerer({"OK", "Close"}, {Path("none/prog.zib")});

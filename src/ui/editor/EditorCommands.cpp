@@ -54,8 +54,10 @@ int write_text(int fd) {
 // Something that is not a plain file (a device, a pipe) is written in place: there is no old
 // contents to keep, and renaming over it would replace it.
 int write_in_place(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+  // Opened without waiting: a pipe that nobody reads fails at once instead of hanging the window.
+  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK);
   if (fd < 0) return errno;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   int error = write_text(fd);
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
