@@ -15,6 +15,7 @@
 #include <string>
 
 #include "EditorFixture.h"
+#include "main/ProgramStart.h"
 #include "ui/editor/EditorWindow.h"
 
 namespace {
@@ -225,6 +226,18 @@ TEST_F(EditorTest, SaveOfAnUntitledTextAsksForAName) {
   EXPECT_EQ(read_file(Path("first.zib")), "end\n");
   EXPECT_EQ(filename, Path("first.zib"));
   EXPECT_EQ(Title(), "first.zib");
+}
+
+TEST_F(EditorTest, APreloadedFileIsUntitledAndModifiedSoSaveAsksForAName) {
+  write_file(Path("given.zib"), kProgram);
+  preload_source(window, Path("given.zib").c_str());
+  pump_events();
+  EXPECT_EQ(Title(), "Untitled (modified)");
+  ModalAnswerer answerer({"OK"}, {Path("saved.zib")});
+  Pick("&File/&Save File");
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  EXPECT_EQ(read_file(Path("saved.zib")), kProgram);
+  EXPECT_EQ(Title(), "saved.zib");
 }
 
 TEST_F(EditorTest, InsertPutsTheFileAtTheCursorAndKeepsTheName) {
