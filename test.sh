@@ -20,9 +20,23 @@ fi
 cmake -S "$here" -B "$build" "${options[@]}" > /dev/null
 cmake --build "$build" -j "$(nproc)"
 
-tests=(ctest --test-dir "$build" --output-on-failure -j "$(nproc)")
-if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1600x1000x24" "${tests[@]}"
-else
-  "${tests[@]}"
+# The windows under test take the pointer and the keyboard focus, so tests that run at the same
+# time must not share a display: without one, each lane of tests gets an Xvfb server of its own.
+lanes=$(nproc)
+ctest_args=(--test-dir "$build" --output-on-failure)
+if [ -n "${DISPLAY:-}" ]; then
+  ctest "${ctest_args[@]}"
+  exit
 fi
+pids=()
+for lane in $(seq "$lanes"); do
+  xvfb-run -a -s "-screen 0 1600x1000x24" ctest "${ctest_args[@]}" -I "$lane,,$lanes" \
+    > "$build/lane-$lane.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || status=1
+  cat "$build/lane-$((i + 1)).log"
+done
+exit $status
