@@ -33,6 +33,7 @@ for lane in $(seq "$lanes"); do
   xvfb-run -a -s "-screen 0 1600x1000x24" ctest "${ctest_args[@]}" -I "$lane,,$lanes" \
     > "$build/lane-$lane.log" 2>&1 &
   pids+=($!)
+  sleep 2  # let this lane's server claim its display number before the next one looks
 done
 status=0
 for i in "${!pids[@]}"; do
