@@ -15,18 +15,23 @@ done
 cmake -S "$here" -B "$here/build" -DZIB_BUILD_TESTS=OFF -DZIB_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$here/build" --target zib-cpu -j "$(nproc)"
 
-shoot() {
-  "$1/build/zib-cpu" ${2:+"$2"} &
-  pid=$!
-  for _ in $(seq 100); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Zib CPU"/ {print $1; exit}')
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  sleep 1
-  import -window "$id" "$3"
-  kill "$pid"
-}
-export -f shoot
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c 'shoot "$0" "$1" "$2"' "$here" "$program" "$output"
+# A display of our own, so the shot never depends on what else is on screen.
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
+
+"$here/build/zib-cpu" ${program:+"$program"} &
+pid=$!
+id=""
+for _ in $(seq 100); do
+  id=$(xwininfo -root -tree 2>/dev/null | awk '/"Zib CPU"/ {print $1; exit}')
+  [ -n "$id" ] && break
+  sleep 0.1
+done
+sleep 1
+import -window "$id" "$output"
+kill "$pid"
 echo "Saved $output"
