@@ -3,11 +3,10 @@
 // short and a very long listing; and how long a click on "Stop" takes to halt a delay-0 run.
 // Needs a display: run it under Xvfb, e.g.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/display_bench
-#include <benchmark/benchmark.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/x.H>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
@@ -61,7 +60,8 @@ class Program {
       cpu->memory[c.at] = static_cast<unsigned char>(c.word);
       cpu->memory[c.at + 1] = static_cast<unsigned char>(c.word >> 8);
       int at = c.at + 2;
-      if (c.form == InstructionForm::kTwoOperand) cpu->memory[at++] = static_cast<unsigned char>(c.reg);
+      if (c.form == InstructionForm::kTwoOperand)
+        cpu->memory[at++] = static_cast<unsigned char>(c.reg);
       if (c.form != InstructionForm::kNoOperand) std::memcpy(cpu->memory + at, &c.value, 4);
     }
     delete[] assembler->source_copy;
@@ -81,7 +81,8 @@ class Program {
       cpu->memory[c.at] = static_cast<unsigned char>(c.word);
       cpu->memory[c.at + 1] = static_cast<unsigned char>(c.word >> 8);
       int at = c.at + 2;
-      if (c.form == InstructionForm::kTwoOperand) cpu->memory[at++] = static_cast<unsigned char>(c.reg);
+      if (c.form == InstructionForm::kTwoOperand)
+        cpu->memory[at++] = static_cast<unsigned char>(c.reg);
       if (c.form != InstructionForm::kNoOperand) std::memcpy(cpu->memory + at, &c.value, 4);
     }
     cpu->program_start = kOrigin;

@@ -40,7 +40,8 @@ int ProgramBuilder::Instruction(int address, int number, int scheme, int reg, in
   memory[address] = static_cast<unsigned char>(word & 0xff);
   memory[address + 1] = static_cast<unsigned char>(word >> 8);
   int next = address + 2;
-  if (info && info->form == InstructionForm::kTwoOperand) memory[next++] = static_cast<unsigned char>(reg);
+  if (info && info->form == InstructionForm::kTwoOperand)
+    memory[next++] = static_cast<unsigned char>(reg);
   if (info && info->form != InstructionForm::kNoOperand) {
     std::memcpy(memory + next, &value, 4);
     next += 4;
@@ -60,7 +61,9 @@ Rgb Picture::at(int px, int py) const {
   return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-bool Picture::contains(const Rgb& colour) const { return count(colour) > 0; }
+bool Picture::contains(const Rgb& colour) const {
+  return count(colour) > 0;
+}
 
 int Picture::count(const Rgb& colour) const {
   int n = 0;
@@ -73,4 +76,6 @@ Picture take_picture(Fl_Window* window, int x, int y, int w, int h) {
   return {x, y, w, h, read_pixels(window, x, y, w, h)};
 }
 
-CPU* DisplayTest::cpu() const { return window->cpu; }
+CPU* DisplayTest::cpu() const {
+  return window->cpu;
+}

@@ -1,11 +1,10 @@
 // The data-flow arrow between the register outputs and the memory grid: its colour, the stub
 // at the source, the head at the destination, the connector at x = 190, and the memory end just
 // above or below the grid when the accessed cell is not shown.
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Output.H>
+#include <gtest/gtest.h>
 
 #include "DisplayTestSupport.h"
 #include "machine/CPU.h"
@@ -48,11 +47,11 @@ class DataFlowArrowTest : public DisplayTest {
 TEST_F(DataFlowArrowTest, RegisterToRegisterIsGreenFromStubToLeftArrow) {
   Mark(A(), B(), -1);
   Picture gap = Gap();
-  EXPECT_EQ(gap.at(185, kMiddleA + 2), kGreen);            // stub at A's right edge
-  EXPECT_EQ(gap.at(kConnectorX, 66), kGreen);              // connector between the two
-  EXPECT_EQ(gap.at(kConnectorX, kMiddleA - 1), kGap);      // ...starting at A's middle
-  EXPECT_EQ(gap.at(kConnectorX, kMiddleB + 10), kGap);     // ...ending at B's arrow head
-  EXPECT_EQ(gap.at(185, kMiddleB + 2), kGreen);            // arrow head at B
+  EXPECT_EQ(gap.at(185, kMiddleA + 2), kGreen);         // stub at A's right edge
+  EXPECT_EQ(gap.at(kConnectorX, 66), kGreen);           // connector between the two
+  EXPECT_EQ(gap.at(kConnectorX, kMiddleA - 1), kGap);   // ...starting at A's middle
+  EXPECT_EQ(gap.at(kConnectorX, kMiddleB + 10), kGap);  // ...ending at B's arrow head
+  EXPECT_EQ(gap.at(185, kMiddleB + 2), kGreen);         // arrow head at B
   EXPECT_EQ(gap.at(185, kMiddleA + 10), kGap);
   EXPECT_FALSE(gap.contains(kRed));
   EXPECT_FALSE(gap.contains(kBlue));
@@ -66,7 +65,7 @@ TEST_F(DataFlowArrowTest, LoadFromAShownCellIsRedFromTheCellsRow) {
   EXPECT_EQ(gap.at(199, row_middle + 2), kRed);  // stub left of the cell's row
   EXPECT_EQ(gap.at(kConnectorX, 100), kRed);
   EXPECT_EQ(gap.at(kConnectorX, row_middle + 5), kGap);
-  EXPECT_EQ(gap.at(185, kMiddleA + 2), kRed);    // arrow head at A
+  EXPECT_EQ(gap.at(185, kMiddleA + 2), kRed);  // arrow head at A
   EXPECT_EQ(window->access_cell, 100);
   EXPECT_FALSE(gap.contains(kGreen));
 }

@@ -1,10 +1,9 @@
 // The memory grid: which 32 addresses it shows in each monitor mode, what each row says and how
 // its cells are coloured, and how the paging keys and the wheel move it.
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Input.H>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -16,7 +15,9 @@
 
 namespace {
 
-std::string label_of(const Fl_Widget* w) { return w->label() ? w->label() : ""; }
+std::string label_of(const Fl_Widget* w) {
+  return w->label() ? w->label() : "";
+}
 
 std::string seven_digits(int address) {
   char text[16];
@@ -42,7 +43,9 @@ class MemoryRegionTest : public DisplayTest {
     pump_events();
   }
   // The colour a cell is filled with, read from the window away from its text and frame.
-  Rgb Fill(const Fl_Widget* cell) { return read_pixel(window, cell->x() + cell->w() - 4, cell->y() + 4); }
+  Rgb Fill(const Fl_Widget* cell) {
+    return read_pixel(window, cell->x() + cell->w() - 4, cell->y() + 4);
+  }
 };
 
 struct FirstAddressCase {

@@ -1,12 +1,11 @@
 // What the window shows while the machine runs: with "Update Mode" off only the video screen
 // follows the program until its end instruction; a fast run may present less often, but the
 // window shows the machine's state whenever the run pauses.
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Repeat_Button.H>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -124,7 +123,8 @@ TEST_F(RunDisplayTest, FastRunShowsTheStoppedStateWhenStopped) {
   cpu()->delay = 0;
   click(window->execute_button);
   // Stop arrives as the user's click would: handled in the event pump of a step.
-  Fl::add_timeout(0.05, [](void* data) { stop_cb(nullptr, data); }, window);
+  Fl::add_timeout(
+      0.05, [](void* data) { stop_cb(nullptr, data); }, window);
   ASSERT_TRUE(pump_until([&] { return cpu()->halted == 1; }, 60.0));
   pump_events();
   const int a = cpu()->int_registers[kRegA];

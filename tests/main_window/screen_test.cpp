@@ -1,10 +1,9 @@
 // The video screen: video memory shown as 25 rows of 80 characters, its colour controls, and
 // the kept picture that redraws only changed cells.
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Dial.H>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -33,9 +32,7 @@ class ScreenTest : public DisplayTest {
                         12);
   }
   // The inside of the screen, within its margins.
-  Picture Inside() {
-    return take_picture(window, screen()->x() + 6, screen()->y() + 6, 640, 300);
-  }
+  Picture Inside() { return take_picture(window, screen()->x() + 6, screen()->y() + 6, 640, 300); }
   Rgb Background() { return read_pixel(window, screen()->x() + 300, screen()->y() + 4); }
 };
 
@@ -129,7 +126,8 @@ TEST_F(ScreenTest, ClearScreenEmptiesVideoMemoryOnly) {
 // Cell by cell updates give exactly the picture that drawing every character afresh gives, also
 // where wide letters, descenders and bytes above 127 reach into neighbouring cells.
 TEST_F(ScreenTest, KeptPictureEqualsAFreshDrawing) {
-  const unsigned char kinds[] = {'W', '@', 'g', 'j', 'y', '_', 'M', '|', '#', ' ', 0, 200, 255, 128};
+  const unsigned char kinds[] = {'W', '@', 'g', 'j', 'y', '_', 'M',
+                                 '|', '#', ' ', 0,   200, 255, 128};
   std::srand(7);
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
@@ -138,7 +136,7 @@ TEST_F(ScreenTest, KeptPictureEqualsAFreshDrawing) {
       video()[cell] = kinds[std::rand() % sizeof kinds];
     }
     for (int i = 0; i < 3; ++i) video()[(std::rand() % 25) * 80 + 79] = 'W';  // right edge
-    for (int i = 0; i < 3; ++i) video()[1920 + std::rand() % 80] = 'g';      // bottom row
+    for (int i = 0; i < 3; ++i) video()[1920 + std::rand() % 80] = 'g';       // bottom row
     screen()->redraw();
     Picture kept = take_picture(window, screen()->x(), screen()->y(), screen()->w(), screen()->h());
 
@@ -147,7 +145,8 @@ TEST_F(ScreenTest, KeptPictureEqualsAFreshDrawing) {
     screen()->redraw();
     pump_events();
     screen()->reverse = 0;
-    Picture fresh = take_picture(window, screen()->x(), screen()->y(), screen()->w(), screen()->h());
+    Picture fresh =
+        take_picture(window, screen()->x(), screen()->y(), screen()->w(), screen()->h());
     EXPECT_TRUE(kept.rgb == fresh.rgb);
   }
 }

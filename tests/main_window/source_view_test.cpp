@@ -1,11 +1,10 @@
 // The source listing: one numbered row per label and statement in address order, comments in
 // the right half, the rows of the program counter marked and scrolled into view.
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Pack.H>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -21,7 +20,9 @@ namespace {
 const Rgb kYellow{255, 255, 0};
 const Rgb kBlack{0, 0, 0};
 
-std::string label_of(const Fl_Widget* w) { return w && w->label() ? w->label() : ""; }
+std::string label_of(const Fl_Widget* w) {
+  return w && w->label() ? w->label() : "";
+}
 
 }  // namespace
 

@@ -106,8 +106,7 @@ void MemoryRegion::draw() {
     const bool at_pc = a == cpu->pc;
 
     const SourceMapEntry* entry = assembler ? &assembler->source_map[a] : nullptr;
-    const bool has_line =
-        entry && assembler->source_copy && entry->line != SourceMapEntry::kNone;
+    const bool has_line = entry && assembler->source_copy && entry->line != SourceMapEntry::kNone;
     if (has_line) {
       if (entry->label != SourceMapEntry::kNone) {
         copy_source_text(assembler->source_copy, entry->label, text);
@@ -142,9 +141,9 @@ void MemoryRegion::draw() {
       set_colors(value_cells[i], FL_BLACK, FL_WHITE);
     }
 
-    Fl_Color address_color = a < CPU::kVideoSize                           ? kVideoAddressColor
-                             : a <= CPU::kStackTop                         ? FL_BLUE
-                                                                           : FL_BLACK;
+    Fl_Color address_color = a < CPU::kVideoSize   ? kVideoAddressColor
+                             : a <= CPU::kStackTop ? FL_BLUE
+                                                   : FL_BLACK;
     set_colors(address_cells[i], address_color, FL_WHITE);
   }
 

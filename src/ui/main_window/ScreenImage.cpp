@@ -26,7 +26,13 @@ int cell_y(int cell) {
 }  // namespace
 
 ScreenImage::ScreenImage()
-    : offscreen_(0), valid_(false), look_{}, shown_{}, extents_{}, measured_(false), reach_x_(0),
+    : offscreen_(0),
+      valid_(false),
+      look_{},
+      shown_{},
+      extents_{},
+      measured_(false),
+      reach_x_(0),
       reach_y_(0) {}
 
 ScreenImage::~ScreenImage() {
@@ -43,8 +49,8 @@ void ScreenImage::MeasureCharacters() {
     fl_text_extents(text, dx, dy, w, h);
     if (w <= 0 || h <= 0) continue;  // no ink, as for the blank
     const int origin = static_cast<int>((kCellWidth - fl_width(text)) / 2);
-    Extent e = {origin + dx - kInkSafety, baseline + dy - kInkSafety,
-                origin + dx + w + kInkSafety, baseline + dy + h + kInkSafety};
+    Extent e = {origin + dx - kInkSafety, baseline + dy - kInkSafety, origin + dx + w + kInkSafety,
+                baseline + dy + h + kInkSafety};
     extents_[b] = e;
     reach_x_ = std::max({reach_x_, -e.left, e.right - kCellWidth});
     reach_y_ = std::max({reach_y_, -e.top, e.bottom - kCellHeight});
@@ -128,7 +134,8 @@ void ScreenImage::Draw(int x, int y, const Look& look, const unsigned char* vide
       shown_[cell] = video[cell];
       // Cells later in the scan are still shown with their old bytes here; their own turn
       // draws their area again with the new ones.
-      if (before.left < before.right) RenderArea(before.left, before.top, before.right, before.bottom);
+      if (before.left < before.right)
+        RenderArea(before.left, before.top, before.right, before.bottom);
       if (after.left < after.right) RenderArea(after.left, after.top, after.right, after.bottom);
     }
   }

@@ -39,7 +39,8 @@ class ScreenImage {
 
  private:
   struct Extent {
-    int left, top, right, bottom;  // ink of a character, relative to its cell; empty if left >= right
+    int left, top, right,
+        bottom;  // ink of a character, relative to its cell; empty if left >= right
   };
 
   void MeasureCharacters();

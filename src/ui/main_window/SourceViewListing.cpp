@@ -96,8 +96,7 @@ void SourceView::HighlightCurrentSource() {
   if (!main_window || !main_window->cpu || !main_window->assembler) return;
   const CPU* cpu = main_window->cpu;
   const int pc = cpu->pc;
-  if (pc < cpu->program_start || pc > cpu->program_end || pc < 0 || pc >= CPU::kMemorySize)
-    return;
+  if (pc < cpu->program_start || pc > cpu->program_end || pc < 0 || pc >= CPU::kMemorySize) return;
   const SourceMapEntry& entry = main_window->assembler->source_map[pc];
   if (entry.line == SourceMapEntry::kNone && entry.label == SourceMapEntry::kNone) return;
   if (!lines || lines->children() == 0) return;
