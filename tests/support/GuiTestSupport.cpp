@@ -1,7 +1,10 @@
+// The window record (Fl_X) gives the back buffer of a double-buffered window.
+#define FL_INTERNALS
 #include "GuiTestSupport.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -188,21 +191,30 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
   return os << "RGB(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
+namespace {
+// Reads from what the window last drew. A double-buffered window keeps that in its back buffer,
+// whatever lies over the window on the display: tests running side by side share one display,
+// and their windows may cover each other.
+std::vector<unsigned char> read_drawn_pixels(Fl_Window* window, int x, int y, int w, int h) {
+  window->make_current();
+  Fl_X* record = Fl_X::i(window);
+  if (dynamic_cast<Fl_Double_Window*>(window) && record && record->other_xid) fl_window = record->other_xid;
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+  fl_read_image(pixels.data(), x, y, w, h);
+  window->make_current();
+  return pixels;
+}
+}  // namespace
+
 std::vector<unsigned char> read_pixels(Fl_Window* window, int x, int y, int w, int h) {
   window->redraw();
   pump_events();
-  window->make_current();
-  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
-  fl_read_image(pixels.data(), x, y, w, h);
-  return pixels;
+  return read_drawn_pixels(window, x, y, w, h);
 }
 
 std::vector<unsigned char> read_shown_pixels(Fl_Window* window, int x, int y, int w, int h) {
   pump_events();
-  window->make_current();
-  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
-  fl_read_image(pixels.data(), x, y, w, h);
-  return pixels;
+  return read_drawn_pixels(window, x, y, w, h);
 }
 
 Rgb read_pixel(Fl_Window* window, int x, int y) {
