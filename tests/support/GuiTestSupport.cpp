@@ -109,17 +109,17 @@ void ModalAnswerer::poll(void* data) {
   ModalAnswerer* self = static_cast<ModalAnswerer*>(data);
   Fl_Window* dialog = Fl::modal();
   bool showing = dialog && dialog->shown() && dialog->visible();
+  double now = std::chrono::duration<double>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+                   .count();
   if (!showing || dialog != self->pending_) {
     self->pending_ = showing ? dialog : nullptr;
-    self->polls_seen_ = 0;
+    self->pending_since_ = now;
   }
-  // A dialog is answered once it is ready for the user: it has stayed up for a whole interval
-  // and holds the keyboard focus, which the toolkit's dialogs take last. Some pump events while
-  // they are still being set up (the file chooser's preview). One that never takes the focus is
-  // answered after a while all the same.
-  Fl_Widget* focus = Fl::focus();
-  bool focused = showing && focus && (focus == dialog || dialog->contains(focus));
-  if (showing && ++self->polls_seen_ >= 2 && (focused || self->polls_seen_ > 10)) {
+  // A dialog is answered once it has been up for a moment, as a user would: some pump events
+  // while they are still being set up (the file chooser's preview), and a late timer fires
+  // several times within one such pump, so only the time on the clock tells.
+  if (showing && now - self->pending_since_ >= 0.1) {
     self->pending_ = nullptr;
     self->answer(dialog);
   }

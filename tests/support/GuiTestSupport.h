@@ -56,8 +56,8 @@ class ModalAnswerer {
 
   std::vector<std::string> answers_;
   std::vector<std::string> inputs_;
-  Fl_Window* pending_ = nullptr;  // the dialog up at the last polls, and how many saw it
-  int polls_seen_ = 0;
+  Fl_Window* pending_ = nullptr;  // the dialog up at the last polls, and since when (seconds)
+  double pending_since_ = 0;
 };
 
 // A colour as drawn on the display.
