@@ -16,6 +16,8 @@
 
 CPU::CPU(MainWindow* window)
     : main_window(window),
+      memory_block_(new unsigned char[kMemorySize]),
+      memory(memory_block_.get()),
       pc(0),
       int_registers{},
       float_registers{},
@@ -35,7 +37,9 @@ CPU::CPU(MainWindow* window)
   ClearMemory();
 }
 
-void CPU::ClearMemory() { std::memset(memory, 0, sizeof memory); }
+void CPU::ClearMemory() {
+  std::memset(memory, 0, kMemorySize);
+}
 
 // --- Memory accessors: one bounds test on the address taken as unsigned, so every negative
 // address fails too; then the copy and the access record. ---

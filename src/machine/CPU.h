@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 
 class MainWindow;
 
@@ -38,7 +39,14 @@ class CPU {
   CPU& operator=(const CPU&) = delete;
 
   MainWindow* main_window;
-  unsigned char memory[kMemorySize];
+
+ private:
+  // Memory is a heap block of exactly kMemorySize bytes, apart from the registers, so that an
+  // access past its end is caught by the address sanitizer instead of landing in them.
+  std::unique_ptr<unsigned char[]> memory_block_;
+
+ public:
+  unsigned char* const memory;  // kMemorySize bytes
   int pc;
   int int_registers[kRegisterCount];
   float float_registers[kRegisterCount];
