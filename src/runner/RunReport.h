@@ -14,6 +14,7 @@ enum RunnerStatus {
   kStatusStepLimit = 3,       // the step limit came before the end
   kStatusFileUnreadable = 4,  // the program file cannot be read
   kStatusUsage = 5,           // the command line is wrong
+  kStatusOutputFailed = 6,    // the report could not be written
 };
 
 RunnerStatus status_of(RunEnd end);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/CheckedOutput.h"
 #include "runner/InstructionTracer.h"
 #include "runner/RunReport.h"
 #include "runner/SourceFile.h"
@@ -95,13 +96,21 @@ void write_runner_help(std::FILE* out) {
       "     division by zero, stack pointer misuse); the report says which, and where\n"
       "  %d  the assembly failed\n"
       "  %d  the step limit was reached before the program ended\n"
-      "  %d  the program file cannot be read (missing, a directory, not text, too long)\n"
-      "  %d  the command line is wrong\n",
+      "  %d  the program file cannot be read: missing, unreadable, not a regular file\n"
+      "     (a directory, FIFO, socket or device), not text (a zero byte), or too long\n"
+      "     (over %ld characters)\n"
+      "  %d  the command line is wrong\n"
+      "  %d  the report could not be written (standard output failed: a full disk,\n"
+      "     a closed output); the run's own outcome is lost with it\n",
       kUnprintablePlaceholder, HeadlessRunner::kDefaultMaxSteps, kStatusEnded, kStatusMachineError,
-      kStatusAssemblyFailed, kStatusStepLimit, kStatusFileUnreadable, kStatusUsage);
+      kStatusAssemblyFailed, kStatusStepLimit, kStatusFileUnreadable, kMaxSourceLength,
+      kStatusUsage, kStatusOutputFailed);
 }
 
-int run_zibrun(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+namespace {
+// Everything the runner does, with the status of the run; run_zibrun adds the check that the
+// report got through.
+int run_and_report(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   RunnerOptions options;
   std::string error;
   if (!parse_runner_options(argc, argv, &options, &error)) {
@@ -139,4 +148,13 @@ int run_zibrun(int argc, const char* const* argv, std::FILE* out, std::FILE* err
     write_text_report(out, runner.cpu(), result, options.max_steps);
   }
   return status_of(result.end);
+}
+}  // namespace
+
+int run_zibrun(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  const int status = run_and_report(argc, argv, out, err);
+  const int error = flush_failure(out);
+  if (error == 0) return status;
+  std::fprintf(err, "zibrun: the report could not be written: %s\n", std::strerror(error));
+  return kStatusOutputFailed;
 }

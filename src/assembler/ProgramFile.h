@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+// The one way a program file is read, by the window and by the runner alike: whatever the path
+// names, the read returns at once. Only a regular file (or a symbolic link to one) is read; a
+// directory, a FIFO, a socket or a device is refused by its kind before anything is read from it,
+// a file longer than the limit is refused by its size, and the reading stops one byte past the
+// limit even when the file grows meanwhile.
+
+// The longest program text, in bytes: the editor's text stays below 999,999 characters.
+constexpr long kProgramFileLimit = 999998;
+
+enum class ProgramFileOutcome {
+  kRead,         // text holds the whole file
+  kSystemError,  // the system refused to find, open or read it; reason is the system's words
+  kNotRegular,   // a directory, FIFO, socket or device
+  kTooLong,      // more than the limit; nothing was kept
+  kNotText,      // it holds a zero byte, which would silently cut the text short
+};
+
+struct ProgramFile {
+  ProgramFileOutcome outcome = ProgramFileOutcome::kSystemError;
+  std::string text;
+  // Why it cannot be used, in words that read after the path and a colon, e.g.
+  // "Not a regular file (a FIFO)" or "No such file or directory". Empty when read.
+  std::string reason;
+  // The file's size in bytes as the system reports it (0 when unknown), so that a refusal for
+  // length can say how long the file is.
+  long long size = 0;
+
+  bool ok() const { return outcome == ProgramFileOutcome::kRead; }
+};
+
+ProgramFile read_program_file(const std::string& path, long limit = kProgramFileLimit);
+
+// "a directory", "a FIFO", "a socket", "a character device" or "a block device" for st_mode's
+// file type; "of an unknown kind" for any other.
+const char* file_kind_words(unsigned mode);
+
+// The position of the first zero byte of text, or -1 when there is none.
+long first_zero_byte(const std::string& text);
+
+// 10485760 as "10,485,760".
+std::string with_thousands(long long number);

@@ -1,0 +1,31 @@
+#include "runner/CheckedOutput.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+int flush_failure(std::FILE* out) {
+  errno = 0;
+  if (std::fflush(out) != 0 || std::ferror(out)) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+int close_failure(std::FILE* out) {
+  int error = flush_failure(out);
+  errno = 0;
+  if (std::fclose(out) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
+}
+
+void reserve_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() returns the lowest free number, which is fd itself while the lower ones are taken.
+    const int opened = ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
