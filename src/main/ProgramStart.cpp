@@ -3,22 +3,13 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Shared_Image.H>
-#include <FL/Fl_Text_Buffer.H>
-#include <FL/fl_ask.H>
 
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <string>
 
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
-
-namespace {
-constexpr int kChunkBufferSize = 255;           // a line-oriented read of at most 254 characters
-constexpr int kAccumulationSize = 1000000;      // the loaded text stays below 999,999 characters
-}  // namespace
 
 void setup_toolkit() {
   Fl::visual(FL_DOUBLE);
@@ -40,28 +31,14 @@ MainWindow* create_simulator() {
 }
 
 void preload_source(MainWindow* window, const char* path) {
-  if (!window || !path) return;
-  std::FILE* file = std::fopen(path, "r");
-  if (!file) return;
-
-  std::unique_ptr<char[]> text(new char[kAccumulationSize]);
-  int length = 0;
-  text[0] = '\0';
-  char chunk[kChunkBufferSize];
-  while (std::fgets(chunk, sizeof chunk, file)) {
-    // fgets stops at a zero byte in the file as if the chunk ended there; count what it read.
-    int chunk_length = static_cast<int>(std::strlen(chunk));
-    if (length + chunk_length + 1 >= kAccumulationSize) {
-      fl_alert("Zib source program is too long to be loaded.");
-      break;
-    }
-    std::memcpy(text.get() + length, chunk, chunk_length + 1);
-    length += chunk_length;
+  if (!window || !path || !textbuf) return;
+  // The file becomes the document, as if opened with Open: its name in the title, its text
+  // unmodified, Save writing back to it. A file started from the desktop is edited where it is.
+  std::string name = path;
+  if (!load_file(&name[0], -1)) {
+    // The alert has said why; the window starts as it does without a file.
+    window->assemble_button->deactivate();
   }
-  std::fclose(file);
-
-  textbuf->text(text.get());
-  window->assemble_button->activate();
 }
 
 void preload_from_command_line(MainWindow* window, int argc, char** argv) {

@@ -8,14 +8,15 @@ void setup_toolkit();
 // Creates the main window, then the machine and the assembler, and wires them together.
 MainWindow* create_simulator();
 
-// Loads the source file at path into the shared text buffer, as the command line asks. A file
-// that cannot be opened is skipped silently; a text of 999,999 characters or more is cut with an
-// alert.
+// Opens the source file at path as the editor's document, as the command line asks: the editor
+// takes its name and its unmodified text, and Save writes back to it. A file that cannot be read
+// (missing, unreadable, not a regular text file, 999,999 characters or more) is not loaded: an
+// alert gives the path and the reason, and the window starts as without a file.
 void preload_source(MainWindow* window, const char* path);
 
-// Preloads the file named by the first command-line argument, if there is one; further
-// arguments are ignored.
+// Opens the file named by the first command-line argument, if there is one; further arguments
+// are ignored.
 void preload_from_command_line(MainWindow* window, int argc, char** argv);
 
-// The whole program: set-up, window, optional preload of argv[1], event loop.
+// The whole program: set-up, window, the document named by argv[1] if any, event loop.
 int run_simulator(int argc, char** argv);

@@ -1,5 +1,6 @@
 // Files that are not tidy text, and paths longer than any fixed field: each opens, saves and
-// assembles without harm, and a path is always used whole.
+// assembles without harm, and a path is always used whole. (A file holding a zero byte is no
+// text and is refused; see the file commands' tests.)
 #include <gtest/gtest.h>
 // Xlib, which the toolkit and X headers bring in, defines macros that must follow the
 // test framework.
@@ -62,7 +63,6 @@ TEST_P(BadInputTest, OpensSavesAndAssemblesWithoutHarm) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadInputTest,
     ::testing::Values(
-        BadFile{"NulBytes", std::string("load A #1\n\0\0\0end\n", 17), false},
         BadFile{"VeryLongLine", ";" + std::string(300000, 'x') + "\nend\n", true},
         BadFile{"NoFinalNewline", "load A #1\nend", true},
         BadFile{"CrLfLineEnds", "load A #1\r\nbstore A 0\r\nend\r\n", true},

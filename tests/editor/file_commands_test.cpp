@@ -228,16 +228,23 @@ TEST_F(EditorTest, SaveOfAnUntitledTextAsksForAName) {
   EXPECT_EQ(Title(), "first.zib");
 }
 
-TEST_F(EditorTest, APreloadedFileIsUntitledAndModifiedSoSaveAsksForAName) {
+// A file named on the command line (or opened from the desktop) is the document: Save writes
+// back to it without asking for a name, replacing it whole.
+TEST_F(EditorTest, APreloadedFileIsTheDocumentAndSaveWritesBackToIt) {
   write_file(Path("given.zib"), kProgram);
   preload_source(window, Path("given.zib").c_str());
   pump_events();
-  EXPECT_EQ(Title(), "Untitled (modified)");
-  ModalAnswerer answerer({"OK"}, {Path("saved.zib")});
+  EXPECT_EQ(Title(), "given.zib");
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(filename, Path("given.zib"));
+  Type("; note\n");
+  EXPECT_EQ(Title(), "given.zib (modified)");
+  ModalAnswerer answerer;
   Pick("&File/&Save File");
-  ASSERT_EQ(answerer.messages.size(), 1u);
-  EXPECT_EQ(read_file(Path("saved.zib")), kProgram);
-  EXPECT_EQ(Title(), "saved.zib");
+  EXPECT_TRUE(answerer.messages.empty()) << "no chooser, no alert";
+  EXPECT_EQ(read_file(Path("given.zib")), std::string("; note\n") + kProgram);
+  EXPECT_EQ(list_folder(dir), std::vector<std::string>{"given.zib"});
+  EXPECT_EQ(Title(), "given.zib");
 }
 
 TEST_F(EditorTest, InsertPutsTheFileAtTheCursorAndKeepsTheName) {
@@ -262,6 +269,8 @@ class UnreadableFileTest : public EditorTest,
 TEST_P(UnreadableFileTest, OpenShowsTheSystemErrorAndLeavesNoFileName) {
   const UnreadableCase& c = GetParam();
   mkdir(Path("folder.zib").c_str(), 0755);
+  mkfifo(Path("fifo.zib").c_str(), 0644);
+  write_file(Path("zero.zib"), std::string("end\0\n", 5));
   write_file(Path("old.zib"), kProgram);
   choose(*this, "&File/&Open File...", Path("old.zib"));
 
@@ -280,7 +289,36 @@ TEST_P(UnreadableFileTest, OpenShowsTheSystemErrorAndLeavesNoFileName) {
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableFileTest,
     ::testing::Values(UnreadableCase{"Missing", "missing.zib", "No such file or directory"},
-                      UnreadableCase{"Folder", "folder.zib", "Is a directory"}),
+                      UnreadableCase{"Folder", "folder.zib", "Not a regular file (a directory)"},
+                      UnreadableCase{"Fifo", "fifo.zib", "Not a regular file (a FIFO)"},
+                      UnreadableCase{"ZeroByte", "zero.zib",
+                                     "Not a text file (byte 3 is a zero byte)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Nothing of a file over the limit is loaded: a cut text saved back would destroy the rest.
+TEST_F(EditorTest, OpenOfAFileOverTheLimitLoadsNothingAndSaysWhy) {
+  write_file(Path("big.zib"), std::string(1000000, '\n'));
+  ModalAnswerer answerer({"OK", "Close"}, {Path("big.zib")});
+  Pick("&File/&Open File...");
+  EXPECT_TRUE(any_contains(answerer.messages,
+                           "Zib source program is too long to be loaded.\n'" + Path("big.zib") +
+                               "': Too long: it holds 1,000,000 characters and a program holds "
+                               "at most 999,998.\nNothing of it was loaded."));
+  EXPECT_EQ(textbuf->length(), 0);
+  EXPECT_EQ(filename, std::string());
+  EXPECT_EQ(Title(), "Untitled");
+}
+
+TEST_F(EditorTest, InsertOfAFifoAlertsAtOnceAndKeepsTheText) {
+  mkfifo(Path("fifo.zib").c_str(), 0644);
+  write_file(Path("main.zib"), kProgram);
+  choose(*this, "&File/&Open File...", Path("main.zib"));
+  ModalAnswerer answerer({"OK", "Close"}, {Path("fifo.zib")});
+  Pick("&File/&Insert File...");
+  EXPECT_TRUE(any_contains(answerer.messages, "Error reading from file '" + Path("fifo.zib") +
+                                                  "':\nNot a regular file (a FIFO)."));
+  EXPECT_EQ(Text(), kProgram);
+  EXPECT_EQ(filename, Path("main.zib"));
+}
 
 }  // namespace

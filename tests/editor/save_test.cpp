@@ -4,15 +4,18 @@
 // Xlib, which the toolkit and X headers bring in, defines macros that must follow the
 // test framework.
 #include <FL/Fl_Text_Buffer.H>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "EditorFixture.h"
+#include "PermissionOverride.h"
 #include "ui/editor/EditorWindow.h"
 
 namespace {
@@ -135,6 +138,93 @@ TEST_F(SaveTest, SaveIntoAMissingFolderReportsTheSystemError) {
                                                   "':\nNo such file or directory."));
   EXPECT_EQ(filename, std::string());
   EXPECT_EQ(Title(), "Untitled (modified)");
+}
+
+// A folder the user may not write, holding a file they may: no file can be made beside it, so the
+// file is overwritten in place, with its old text copied to the cache folder meanwhile.
+class ReadOnlyFolderSaveTest : public SaveTest {
+ protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    had_cache_ = cache != nullptr;
+    if (cache) old_cache_ = cache;
+    setenv("XDG_CACHE_HOME", Path("cache").c_str(), 1);
+    mkdir(Path("locked").c_str(), 0755);
+    OpenAndChange("locked/prog.zib");
+    chmod(Path("locked").c_str(), 0555);
+  }
+  void TearDown() override {
+    chmod(Path("locked").c_str(), 0755);
+    if (had_cache_) {
+      setenv("XDG_CACHE_HOME", old_cache_.c_str(), 1);
+    } else {
+      unsetenv("XDG_CACHE_HOME");
+    }
+    SaveTest::TearDown();
+  }
+
+  // Whether the folder really refuses a new file, as it does to the user saving.
+  bool FolderRefusesNewFiles() {
+    const int fd = open(Path("locked/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return true;
+    close(fd);
+    unlink(Path("locked/probe").c_str());
+    return false;
+  }
+
+  std::string Copies() const { return Path("cache") + "/zib-cpu"; }
+
+ private:
+  bool had_cache_ = false;
+  std::string old_cache_;
+};
+
+TEST_F(ReadOnlyFolderSaveTest, SavesInPlaceAndLeavesNoCopyBehind) {
+  {
+    // Root may write anywhere: the save is made without that power, as a user makes it.
+    WithoutPermissionOverride as_a_user;
+    ASSERT_TRUE(FolderRefusesNewFiles());
+    ModalAnswerer answerer;
+    Pick("&File/&Save File");
+    EXPECT_TRUE(answerer.messages.empty()) << answerer.messages[0];
+  }
+  EXPECT_EQ(read_file(Path("locked/prog.zib")), new_text);
+  EXPECT_EQ(list_folder(Path("locked")), std::vector<std::string>{"prog.zib"});
+  EXPECT_EQ(list_folder(Copies()), std::vector<std::string>{});
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(Title(), "prog.zib");
+}
+
+// The write in place fails half way (here the file-size limit, as a full disk would): the file
+// is damaged, so the copy of its old text stays and the alert says where it is.
+TEST_F(ReadOnlyFolderSaveTest, AFailedWriteInPlaceKeepsTheCopyAndNamesIt) {
+  struct rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  std::vector<std::string> messages;
+  {
+    WithoutPermissionOverride as_a_user;
+    ASSERT_TRUE(FolderRefusesNewFiles());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ModalAnswerer answerer;
+    Pick("&File/&Save File");
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    messages = answerer.messages;
+  }
+  std::signal(SIGXFSZ, old_handler);
+
+  const std::vector<std::string> copies = list_folder(Copies());
+  ASSERT_EQ(copies.size(), 1u);
+  const std::string copy = Copies() + "/" + copies[0];
+  EXPECT_EQ(read_file(copy), kOld);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Error writing to file '" + Path("locked/prog.zib") +
+                             "':\nFile too large.\nIts previous text is kept in '" + copy + "'.");
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(Title(), "prog.zib (modified)");
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ press_until 640 295 "^$installed_title\$" || {
 }
 
 step "\"Edit\" shows the program from the command line"
-press_until 640 275 '^Untitled \(modified\)$' || {
+press_until 640 275 '^hello\.zib$' || {
   echo "   visible windows:" >&2
   visible_windows >&2
   fail "the editor does not hold the program named on the command line"

@@ -1,8 +1,7 @@
 // Loading a source file named on the command line into the editor's text at start.
-#include <gtest/gtest.h>
-
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Text_Buffer.H>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,7 +17,7 @@
 namespace {
 
 class PreloadTest : public SimulatorTest {
- protected:
+ public:
   void TearDown() override {
     for (const std::string& path : files_) std::remove(path.c_str());
     SimulatorTest::TearDown();
@@ -44,6 +43,11 @@ class PreloadTest : public SimulatorTest {
     return answerer.messages;
   }
 
+  std::string editor_title() {
+    const char* label = window->editor->label();
+    return label ? label : "";
+  }
+
   std::string loaded_text() {
     char* text = textbuf->text();
     std::string result(text);
@@ -64,22 +68,30 @@ std::string text_of_length(size_t length) {
   return text;
 }
 
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 }  // namespace
 
-TEST_F(PreloadTest, SmallProgramLoadsWholeMarksTheTextChangedAndEnablesAssemble) {
+TEST_F(PreloadTest, AProgramOpensAsTheDocumentUnmodifiedUnderItsName) {
   const std::string source = "; hello\nload A #1\nend\n";
-  EXPECT_TRUE(preload({write_file(source)}).empty());
+  const std::string path = write_file(source);
+  EXPECT_TRUE(preload({path}).empty());
   EXPECT_EQ(loaded_text(), source);
-  EXPECT_EQ(changed, 1);
-  EXPECT_STREQ(filename, "");
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(filename, path);
+  EXPECT_EQ(editor_title(), path.substr(path.rfind('/') + 1));
   EXPECT_TRUE(window->assemble_button->active());
   EXPECT_FALSE(window->execute_button->active());
 }
 
 TEST_F(PreloadTest, EmptyFileLoadsNothingYetEnablesAssemble) {
-  EXPECT_TRUE(preload({write_file("")}).empty());
+  const std::string path = write_file("");
+  EXPECT_TRUE(preload({path}).empty());
   EXPECT_EQ(loaded_text(), "");
   EXPECT_EQ(changed, 0);
+  EXPECT_EQ(filename, path);
   EXPECT_TRUE(window->assemble_button->active());
 }
 
@@ -87,48 +99,78 @@ TEST_F(PreloadTest, TextOneShorterThanTheLimitLoadsWholeWithoutAlert) {
   const std::string source = text_of_length(999998);
   EXPECT_TRUE(preload({write_file(source)}).empty());
   EXPECT_EQ(loaded_text().size(), 999998u);
-  EXPECT_EQ(loaded_text(), source);
+  EXPECT_TRUE(loaded_text() == source);
 }
 
-TEST_F(PreloadTest, TextAtTheLimitIsCutAtTheLastChunkThatFitWithOneAlert) {
-  const std::string source = text_of_length(999999);
-  std::vector<std::string> alerts = preload({write_file(source)});
+// A cut text must never become the document that Save writes back over the whole file, so
+// nothing of a longer file is loaded, and the alert says why.
+TEST_F(PreloadTest, TextAtTheLimitIsNotLoadedAndTheAlertSaysWhy) {
+  const std::string path = write_file(text_of_length(999999));
+  std::vector<std::string> alerts = preload({path});
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0], kTooLong);
-  // The last chunk (characters 999,900 to 999,998) no longer fits; everything before it loads.
-  EXPECT_EQ(loaded_text(), source.substr(0, 999900));
-  EXPECT_TRUE(window->assemble_button->active());
+  EXPECT_EQ(alerts[0].rfind(kTooLong, 0), 0u) << alerts[0];
+  EXPECT_TRUE(contains(alerts[0], "'" + path +
+                                      "': Too long: it holds 999,999 characters and a "
+                                      "program holds at most 999,998.\nNothing of it was loaded."))
+      << alerts[0];
+  EXPECT_EQ(loaded_text().size(), 0u);
+  EXPECT_STREQ(filename, "");
+  EXPECT_EQ(editor_title(), "Untitled");
+  EXPECT_FALSE(window->assemble_button->active());
 }
 
 TEST_F(PreloadTest, FarTooLongFileAlertsOnlyOnce) {
   std::vector<std::string> alerts = preload({write_file(text_of_length(1500000))});
   EXPECT_EQ(alerts.size(), 1u);
-  EXPECT_LT(loaded_text().size(), 999999u);
+  EXPECT_EQ(loaded_text().size(), 0u);
 }
 
-TEST_F(PreloadTest, LongLineArrivesInChunksAndLoadsUnchanged) {
+TEST_F(PreloadTest, LongLineLoadsUnchanged) {
   const std::string source = std::string(600, 'a') + "\nend\n";
   EXPECT_TRUE(preload({write_file(source)}).empty());
   EXPECT_EQ(loaded_text(), source);
 }
 
-TEST_F(PreloadTest, MissingPathLoadsNothingSilentlyAndLeavesAssembleInactive) {
-  EXPECT_TRUE(preload({"/nonexistent/zib/prog.zib"}).empty());
+struct UnopenableCase {
+  const char* name;
+  std::string path;
+  std::string alert;
+};
+
+class PreloadUnopenableTest : public PreloadTest,
+                              public ::testing::WithParamInterface<UnopenableCase> {};
+
+// The path and the system's reason, and the window as it starts without a file.
+TEST_P(PreloadUnopenableTest, AlertsWithThePathAndTheReasonAndStartsEmpty) {
+  const UnopenableCase& c = GetParam();
+  std::vector<std::string> alerts = preload({c.path});
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], c.alert);
   EXPECT_EQ(loaded_text(), "");
+  EXPECT_STREQ(filename, "");
+  EXPECT_EQ(editor_title(), "Untitled");
   EXPECT_FALSE(window->assemble_button->active());
 }
 
-TEST_F(PreloadTest, DirectoryLoadsNothingAndNeverCrashes) {
-  EXPECT_TRUE(preload({"/tmp"}).empty());
-  EXPECT_EQ(loaded_text(), "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PreloadUnopenableTest,
+    ::testing::Values(UnopenableCase{"Missing", "/nonexistent/zib/prog.zib",
+                                     "Error reading from file '/nonexistent/zib/prog.zib':\n"
+                                     "No such file or directory."},
+                      UnopenableCase{
+                          "Directory", "/tmp",
+                          "Error reading from file '/tmp':\nNot a regular file (a directory)."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PreloadTest, BinaryFileLoadsWithoutCrash) {
-  std::string binary;
-  for (int i = 0; i < 5000; ++i) binary += static_cast<char>((i * 37) & 0xFF);
-  EXPECT_TRUE(preload({write_file(binary)}).empty());
-  EXPECT_TRUE(window->assemble_button->active());
-  EXPECT_LE(loaded_text().size(), binary.size());
+// A zero byte would cut the text short, and Save would then write the rest of the file away.
+TEST_F(PreloadTest, AFileWithAZeroByteIsRefused) {
+  const std::string path = write_file(std::string("load A #1\n\0end\n", 15));
+  std::vector<std::string> alerts = preload({path});
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0],
+            "Error reading from file '" + path + "':\nNot a text file (byte 10 is a zero byte).");
+  EXPECT_EQ(loaded_text(), "");
+  EXPECT_STREQ(filename, "");
 }
 
 TEST_F(PreloadTest, OnlyTheFirstArgumentIsLookedAt) {
@@ -136,10 +178,12 @@ TEST_F(PreloadTest, OnlyTheFirstArgumentIsLookedAt) {
   const std::string second = write_file("load A #2\nend\n");
   EXPECT_TRUE(preload({first, second, "--whatever"}).empty());
   EXPECT_EQ(loaded_text(), "end\n");
+  EXPECT_EQ(filename, first);
 }
 
 TEST_F(PreloadTest, NoArgumentStartsWithAnEmptySource) {
   EXPECT_TRUE(preload({}).empty());
   EXPECT_EQ(loaded_text(), "");
+  EXPECT_EQ(editor_title(), "Untitled");
   EXPECT_FALSE(window->assemble_button->active());
 }

@@ -2,108 +2,19 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/fl_ask.H>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "assembler/ProgramFile.h"
 #include "ui/editor/EditorWindow.h"
+#include "ui/editor/EightBitText.h"
+#include "ui/editor/ReplacingWrite.h"
 #include "ui/main_window/MainWindowCallbacks.h"
 
 namespace {
-// Bytes moved between the buffer and a file at a time.
-constexpr int kTransferSize = 131072;
-
-// The directory that holds path: "." for a bare name, "/" for a name in the root.
-std::string directory_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// Writes the whole text to fd; returns 0 or the system's error number.
-int write_text(int fd) {
-  int length = textbuf->length();
-  for (int start = 0; start < length; start += kTransferSize) {
-    int end = std::min(length, start + kTransferSize);
-    char* chunk = textbuf->text_range(start, end);
-    const char* p = chunk;
-    size_t left = static_cast<size_t>(end - start);
-    while (left > 0) {
-      ssize_t written = ::write(fd, p, left);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) {
-        int error = written < 0 ? errno : EIO;
-        std::free(chunk);
-        return error;
-      }
-      p += written;
-      left -= static_cast<size_t>(written);
-    }
-    std::free(chunk);
-  }
-  return 0;
-}
-
-// Something that is not a plain file (a device, a pipe) is written in place: there is no old
-// contents to keep, and renaming over it would replace it.
-int write_in_place(const std::string& path) {
-  // Opened without waiting: a pipe that nobody reads fails at once instead of hanging the window.
-  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK);
-  if (fd < 0) return errno;
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  int error = write_text(fd);
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
-}
-
-// Writes the text to a new file beside the target and renames it over the target only when it
-// is complete on disk, so a full disk or a write error leaves the previous file whole. Returns 0
-// or the system's error number.
-int write_replacing(const std::string& path) {
-  std::string target = path;
-  struct stat info;
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    // Replace the file the link points to and keep the link.
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-
-  mode_t mode;
-  bool exists = ::stat(target.c_str(), &info) == 0;
-  if (exists) {
-    if (S_ISDIR(info.st_mode)) return EISDIR;
-    if (!S_ISREG(info.st_mode)) return write_in_place(target);
-    // A file the user may not write stays as it is, as it would with a write in place.
-    if (::access(target.c_str(), W_OK) != 0) return errno;
-    mode = info.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  std::string temporary = directory_of(target) + "/.zib-save-XXXXXX";
-  int fd = ::mkstemp(&temporary[0]);
-  if (fd < 0) return errno;
-  int error = 0;
-  if (::fchmod(fd, mode) != 0) error = errno;
-  if (error == 0) error = write_text(fd);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temporary.c_str());
-  return error;
-}
-
 // Asks for a file with the toolkit's chooser, absolute paths; empty when cancelled.
 std::string choose_file(const char* prompt, const char* pattern) {
   const char* chosen = fl_file_chooser(prompt, pattern, filename, 0);
@@ -123,45 +34,66 @@ EditorWindow* as_editor(void* data) {
 }
 }  // namespace
 
-void load_file(char* path, int position) {
-  if (!path || !textbuf) return;
+bool load_file(char* path, int position) {
+  if (!path || !textbuf) return false;
   // The chooser owns the text behind path; keep a copy of our own.
   std::string source = path;
   bool opening = position == -1;
   loading = 1;
   changed = opening ? 0 : 1;
-  int result;
   if (opening) {
     filename[0] = '\0';
     textbuf->select(0, textbuf->length());
     textbuf->remove_selection();
   }
+  ProgramFile file;
   if (opening && source.size() >= sizeof filename) {
-    errno = ENAMETOOLONG;
-    result = 1;
+    file.reason = std::strerror(ENAMETOOLONG);
   } else {
-    result = textbuf->insertfile(source.c_str(), opening ? 0 : position, kTransferSize);
+    file = read_program_file(source);
   }
-  if (result != 0) {
-    int error = errno;
+  if (file.ok()) {
+    bool converted = false;
+    const std::string text = utf8_from_file_text(file.text, &converted);
+    textbuf->insert(opening ? 0 : position, text.c_str());
+    textbuf->input_file_was_transcoded = converted;
+    if (converted && textbuf->transcoding_warning_action) {
+      textbuf->transcoding_warning_action(textbuf);
+    }
+    if (opening) std::memcpy(filename, source.c_str(), source.size() + 1);
+  } else if (file.outcome == ProgramFileOutcome::kTooLong) {
+    // Nothing of it is loaded: a cut text that Save wrote back would destroy the rest.
+    fl_alert("Zib source program is too long to be loaded.\n'%s': %s.\nNothing of it was loaded.",
+             path_for_alert(source).c_str(), file.reason.c_str());
+  } else {
     fl_alert("Error reading from file '%s':\n%s.", path_for_alert(source).c_str(),
-             std::strerror(error));
-  } else if (opening) {
-    std::memcpy(filename, source.c_str(), source.size() + 1);
+             file.reason.c_str());
   }
   loading = 0;
   textbuf->call_modify_callbacks();
+  return file.ok();
 }
 
 void save_file(char* path) {
   if (!path || !textbuf) return;
   // path may be `filename` itself.
   std::string target = path;
-  int error = target.size() < sizeof filename ? write_replacing(target) : ENAMETOOLONG;
-  if (error != 0) {
+  SaveOutcome outcome;
+  if (target.size() < sizeof filename) {
+    char* text = textbuf->text();
+    outcome = write_replacing(target, std::string(text, static_cast<size_t>(textbuf->length())));
+    std::free(text);
+  } else {
+    outcome.error = ENAMETOOLONG;
+  }
+  if (outcome.error != 0 && !outcome.kept_copy.empty()) {
+    fl_alert("Error writing to file '%s':\n%s.\nIts previous text is kept in '%s'.",
+             path_for_alert(target).c_str(), std::strerror(outcome.error),
+             path_for_alert(outcome.kept_copy).c_str());
+  } else if (outcome.error != 0) {
     // The text is not on disk: it stays modified, so New and Open still ask.
     fl_alert("Error writing to file '%s':\n%s.", path_for_alert(target).c_str(),
-             std::strerror(error));
+             std::strerror(outcome.error));
   } else {
     std::memcpy(filename, target.c_str(), target.size() + 1);
     changed = 0;

@@ -49,10 +49,12 @@ extern int loading;
 extern Fl_Menu_Item menuitems[];
 
 EditorWindow* new_view();
-// Opens (position -1) or inserts at a buffer position the file at path.
-void load_file(char* path, int position);
-// Writes the whole text to path through a temporary file beside it, so the old file stays whole
-// until the new one is complete.
+// Opens (position -1) or inserts at a buffer position the file at path, read as every program
+// file is (see ProgramFile.h): a file that is not a regular text file, or longer than 999,998
+// characters, is refused with an alert and nothing of it is loaded. Returns whether it was read.
+bool load_file(char* path, int position);
+// Writes the whole text to path so that a failure never loses the old file (see
+// ReplacingWrite.h): through a temporary file beside it, or in place with a copy kept meanwhile.
 void save_file(char* path);
 // Asks about unsaved changes: 1 to go on with an operation that discards the text, 0 to abandon it.
 int check_save();
