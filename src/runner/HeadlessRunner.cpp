@@ -37,11 +37,18 @@ bool HeadlessRunner::NextIsEnd() const {
 
 RunResult HeadlessRunner::Run(long long max_steps, InstructionTracer* tracer) {
   cpu_->Initialize();
-  return tracer ? RunLoop<true>(max_steps, tracer) : RunLoop<false>(max_steps, nullptr);
+  return tracer ? RunLoop<true, false>(max_steps, tracer, -1)
+                : RunLoop<false, false>(max_steps, nullptr, -1);
 }
 
-template <bool kTraced>
-RunResult HeadlessRunner::RunLoop(long long max_steps, InstructionTracer* tracer) {
+RunResult HeadlessRunner::Continue(long long max_steps, int return_address) {
+  return return_address >= 0 ? RunLoop<false, true>(max_steps, nullptr, return_address)
+                             : RunLoop<false, false>(max_steps, nullptr, -1);
+}
+
+template <bool kTraced, bool kWatchReturn>
+RunResult HeadlessRunner::RunLoop(long long max_steps, InstructionTracer* tracer,
+                                  int return_address) {
   CPU& cpu = *cpu_;
   long long executed = 0;
   for (;;) {
@@ -60,6 +67,10 @@ RunResult HeadlessRunner::RunLoop(long long max_steps, InstructionTracer* tracer
       const bool refused = cpu.pc == pc_before && (cpu.error_code == CPU::kIllegalInstruction ||
                                                    !inside_program(cpu, pc_before));
       return Finish(RunEnd::kMachineError, executed + (refused ? 0 : 1), pc_before);
+    }
+    if (kWatchReturn && cpu.pc == return_address &&
+        (cpu.memory[pc_before] | cpu.memory[pc_before + 1] << 8) / 10 == kRetInstruction) {
+      return Finish(RunEnd::kReturn, executed + 1, pc_before);
     }
     ++executed;
   }

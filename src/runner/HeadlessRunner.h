@@ -10,7 +10,7 @@
 class InstructionTracer;
 
 // How a headless run came to its end.
-enum class RunEnd { kEndInstruction, kExitInstruction, kMachineError, kStepLimit };
+enum class RunEnd { kEndInstruction, kExitInstruction, kMachineError, kStepLimit, kReturn };
 
 struct RunResult {
   RunEnd end = RunEnd::kEndInstruction;
@@ -33,15 +33,20 @@ class HeadlessRunner {
   // Runs the assembled program from its start until end, exit, an error, or max_steps
   // instructions. The tracer, when given, sees every instruction.
   RunResult Run(long long max_steps, InstructionTracer* tracer = nullptr);
+  // Runs from the machine's present state, which the caller has set up, without initialising
+  // it. With a return address, a ret that jumps there ends the run (RunEnd::kReturn): a
+  // subroutine called from outside the program has returned.
+  RunResult Continue(long long max_steps, int return_address = -1);
 
   const std::vector<std::string>& messages() const { return messages_; }
   const CPU& cpu() const { return *cpu_; }
+  CPU& machine() { return *cpu_; }
   const Assembler& assembler() const { return *assembler_; }
 
  private:
   static void collect_message(const char* message, void* runner);
-  template <bool kTraced>
-  RunResult RunLoop(long long max_steps, InstructionTracer* tracer);
+  template <bool kTraced, bool kWatchReturn>
+  RunResult RunLoop(long long max_steps, InstructionTracer* tracer, int return_address);
   bool NextIsEnd() const;
   RunResult Finish(RunEnd end, long long instructions, int pc_before) const;
 

@@ -21,9 +21,13 @@ const char* end_name(RunEnd end) {
       return "machine_error";
     case RunEnd::kStepLimit:
       return "step_limit";
+    case RunEnd::kReturn:
+      return "return";
   }
   return "";
 }
+
+}  // namespace
 
 std::string end_sentence(const RunResult& result, long long max_steps) {
   switch (result.end) {
@@ -36,9 +40,13 @@ std::string end_sentence(const RunResult& result, long long max_steps) {
              std::to_string(result.error_pc) + ": " + result.error_check;
     case RunEnd::kStepLimit:
       return "step limit of " + std::to_string(max_steps) + " instructions reached";
+    case RunEnd::kReturn:
+      return "return from the subroutine";
   }
   return "";
 }
+
+namespace {
 
 std::string json_float(float value) {
   if (!std::isfinite(value)) return json_string(float_text(value));
@@ -56,6 +64,7 @@ RunnerStatus status_of(RunEnd end) {
   switch (end) {
     case RunEnd::kEndInstruction:
     case RunEnd::kExitInstruction:
+    case RunEnd::kReturn:
       return kStatusEnded;
     case RunEnd::kMachineError:
       return kStatusMachineError;

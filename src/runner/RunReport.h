@@ -22,6 +22,10 @@ RunnerStatus status_of(RunEnd end);
 // Stands for a video byte that is no printable character; a zero byte shows as a blank.
 constexpr char kUnprintablePlaceholder = '.';
 
+// How the run ended, in words: "end instruction", "machine error 3 at pc 10127: division by
+// zero", ...
+std::string end_sentence(const RunResult& result, long long max_steps);
+
 // The video screen: 25 lines of 80 characters from memory 0..1999, trailing blanks trimmed.
 std::vector<std::string> screen_lines(const CPU& cpu);
 

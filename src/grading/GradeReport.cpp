@@ -1,0 +1,254 @@
+#include "grading/GradeReport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "runner/RunReport.h"
+
+namespace {
+std::string points_text(double points) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", points);
+  return text;
+}
+
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", seconds);
+  return text;
+}
+
+std::string padded(const std::string& text, size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+bool ran_and_failed(const CaseOutcome& outcome) {
+  return !outcome.passed && !outcome.unusable && !outcome.ended.empty();
+}
+
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string json_or_null(const std::string& text) {
+  return text.empty() ? "null" : json_string(text);
+}
+
+// Text for an XML attribute or element: markup characters escaped, control characters and
+// bytes that are no UTF-8 replaced, so the document stays well-formed.
+std::string xml_text(const std::string& text) {
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte == '&') {
+      result += "&amp;";
+    } else if (byte == '<') {
+      result += "&lt;";
+    } else if (byte == '>') {
+      result += "&gt;";
+    } else if (byte == '"') {
+      result += "&quot;";
+    } else if (byte == '\'') {
+      result += "&apos;";
+    } else if (byte == '\n') {
+      result += "&#10;";
+    } else if (byte < 32) {
+      result += '?';
+    } else if (byte < 128) {
+      result += static_cast<char>(byte);
+    } else {
+      const int length = byte >= 0xF0 && byte < 0xF5   ? 4
+                         : byte >= 0xE0 && byte < 0xF0 ? 3
+                         : byte >= 0xC2 && byte < 0xE0 ? 2
+                                                       : 0;
+      bool valid = length > 0 && i + length <= text.size();
+      for (int k = 1; valid && k < length; ++k) {
+        valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+      }
+      if (valid) {
+        result += text.substr(i, length);
+        i += length - 1;
+      } else {
+        result += '?';
+      }
+    }
+  }
+  return result;
+}
+}  // namespace
+
+std::string shell_quoted(const std::string& word) {
+  const std::string plain =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./:+-=,@%";
+  if (!word.empty() && word.find_first_not_of(plain) == std::string::npos) return word;
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string replay_command(const std::string& suite_path, const std::string& case_name,
+                           const std::string& program_path) {
+  return "zib-cpu --setup " + shell_quoted(suite_path + ":" + case_name) + " " +
+         shell_quoted(program_path);
+}
+
+std::string grade_table(const Suite& suite, const std::vector<ProgramGrade>& grades) {
+  size_t program_width = 7;
+  size_t case_width = 5;
+  for (const ProgramGrade& grade : grades)
+    program_width = std::max(program_width, grade.path.size());
+  for (const SuiteCase& one : suite.cases) case_width = std::max(case_width, one.name.size());
+  program_width = std::min<size_t>(program_width, 40);
+  case_width = std::min<size_t>(case_width, 40);
+  const std::string max_points = points_text(suite.MaxPoints());
+  const size_t points_width = std::max<size_t>(6, 2 * max_points.size() + 1);
+  const std::string indent(program_width + 2, ' ');
+
+  auto row = [&](const std::string& program, const std::string& name, const std::string& points,
+                 const std::string& result) {
+    std::string line = padded(program, program_width) + "  " + padded(name, case_width) + "  " +
+                       padded(points, points_width) + "  " + result;
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line + "\n";
+  };
+
+  std::string table = row("program", "case", "points", "result");
+  int all_passed = 0;
+  double total = 0;
+  for (const ProgramGrade& grade : grades) {
+    std::string program = grade.path;
+    if (!grade.problem.empty()) {
+      table += row(program, "(every case)", "0/" + points_text(grade.MaxPoints()), grade.problem);
+      continue;
+    }
+    for (const CaseOutcome& outcome : grade.cases) {
+      table += row(program, outcome.name,
+                   points_text(outcome.points) + "/" + points_text(outcome.max_points),
+                   outcome.passed ? "passed" : outcome.failure);
+      program.clear();
+      if (ran_and_failed(outcome)) {
+        table +=
+            indent + "  replay: " + replay_command(suite.path, outcome.name, grade.path) + "\n";
+      }
+    }
+    table +=
+        row("", "total", points_text(grade.Points()) + "/" + points_text(grade.MaxPoints()), "");
+    if (grade.AllPassed()) ++all_passed;
+    total += grade.Points();
+  }
+  table += std::to_string(grades.size()) + (grades.size() == 1 ? " program" : " programs") +
+           " graded against " + std::to_string(suite.cases.size()) +
+           (suite.cases.size() == 1 ? " case" : " cases") + ": " + std::to_string(all_passed) +
+           " passed every case.\n";
+  return table;
+}
+
+std::string grade_csv(const Suite& suite, const std::vector<ProgramGrade>& grades) {
+  std::string csv = "program";
+  for (const SuiteCase& one : suite.cases) csv += "," + csv_field(one.name);
+  csv += ",total,max\n";
+  for (const ProgramGrade& grade : grades) {
+    csv += csv_field(grade.path);
+    for (const CaseOutcome& outcome : grade.cases) csv += "," + points_text(outcome.points);
+    csv += "," + points_text(grade.Points()) + "," + points_text(grade.MaxPoints()) + "\n";
+  }
+  return csv;
+}
+
+std::string grade_json(const Suite& suite, const std::vector<ProgramGrade>& grades) {
+  std::string json =
+      "{\n  \"suite\": " + json_string(suite.path) + ",\n  \"title\": " + json_string(suite.title) +
+      ",\n  \"max_points\": " + points_text(suite.MaxPoints()) + ",\n  \"programs\": [";
+  for (size_t p = 0; p < grades.size(); ++p) {
+    const ProgramGrade& grade = grades[p];
+    json += std::string(p ? "," : "") + "\n    {\n      \"program\": " + json_string(grade.path) +
+            ",\n      \"points\": " + points_text(grade.Points()) +
+            ",\n      \"max_points\": " + points_text(grade.MaxPoints()) +
+            ",\n      \"passed\": " + (grade.AllPassed() ? "true" : "false") +
+            ",\n      \"problem\": " + json_or_null(grade.problem) + ",\n      \"cases\": [";
+    for (size_t c = 0; c < grade.cases.size(); ++c) {
+      const CaseOutcome& outcome = grade.cases[c];
+      json += std::string(c ? "," : "") + "\n        {\"name\": " + json_string(outcome.name) +
+              ", \"points\": " + points_text(outcome.points) +
+              ", \"max_points\": " + points_text(outcome.max_points) +
+              ", \"passed\": " + (outcome.passed ? "true" : "false") +
+              ", \"failure\": " + json_or_null(outcome.failure) +
+              ", \"ended\": " + json_or_null(outcome.ended) +
+              ", \"instructions\": " + std::to_string(outcome.instructions) + ", \"replay\": " +
+              (ran_and_failed(outcome)
+                   ? json_string(replay_command(suite.path, outcome.name, grade.path))
+                   : "null") +
+              "}";
+    }
+    json += std::string(grade.cases.empty() ? "" : "\n      ") + "]\n    }";
+  }
+  json += std::string(grades.empty() ? "" : "\n  ") + "]\n}\n";
+  return json;
+}
+
+std::string grade_junit(const Suite& suite, const std::vector<ProgramGrade>& grades,
+                        const std::string& timestamp, const std::string& hostname) {
+  int tests = 0;
+  int failures = 0;
+  int errors = 0;
+  double seconds = 0;
+  std::string suites;
+  for (size_t p = 0; p < grades.size(); ++p) {
+    const ProgramGrade& grade = grades[p];
+    int program_failures = 0;
+    int program_errors = 0;
+    double program_seconds = 0;
+    std::string cases;
+    for (const CaseOutcome& outcome : grade.cases) {
+      program_seconds += outcome.seconds;
+      cases += "    <testcase name=\"" + xml_text(outcome.name) + "\" classname=\"" +
+               xml_text(grade.path) + "\" time=\"" + seconds_text(outcome.seconds) + "\"";
+      if (outcome.passed) {
+        cases += "/>\n";
+        continue;
+      }
+      const bool error = !grade.problem.empty() || outcome.unusable;
+      (error ? program_errors : program_failures) += 1;
+      std::string detail = outcome.failure;
+      if (!outcome.ended.empty()) detail += "\nThe run ended: " + outcome.ended + ".";
+      if (ran_and_failed(outcome)) {
+        detail += "\nReplay: " + replay_command(suite.path, outcome.name, grade.path);
+      }
+      cases += ">\n      <" + std::string(error ? "error" : "failure") + " message=\"" +
+               xml_text(outcome.failure) + "\" type=\"" + (error ? "ungraded" : "failed check") +
+               "\">" + xml_text(detail) + "</" + (error ? "error" : "failure") +
+               ">\n    </testcase>\n";
+    }
+    tests += static_cast<int>(grade.cases.size());
+    failures += program_failures;
+    errors += program_errors;
+    seconds += program_seconds;
+    suites += "  <testsuite name=\"" + xml_text(grade.path) + "\" tests=\"" +
+              std::to_string(grade.cases.size()) + "\" failures=\"" +
+              std::to_string(program_failures) + "\" errors=\"" + std::to_string(program_errors) +
+              "\" skipped=\"0\" time=\"" + seconds_text(program_seconds) + "\" timestamp=\"" +
+              xml_text(timestamp) + "\" hostname=\"" + xml_text(hostname) + "\" id=\"" +
+              std::to_string(p) + "\" package=\"" + xml_text(suite.path) + "\">\n" +
+              "    <properties>\n      <property name=\"points\" value=\"" +
+              points_text(grade.Points()) + "\"/>\n      <property name=\"max_points\" value=\"" +
+              points_text(grade.MaxPoints()) + "\"/>\n    </properties>\n" + cases +
+              "    <system-out></system-out>\n    <system-err></system-err>\n  </testsuite>\n";
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"" +
+         xml_text(suite.title.empty() ? suite.path : suite.title) + "\" tests=\"" +
+         std::to_string(tests) + "\" failures=\"" + std::to_string(failures) + "\" errors=\"" +
+         std::to_string(errors) + "\" time=\"" + seconds_text(seconds) + "\">\n" + suites +
+         "</testsuites>\n";
+}

@@ -1,0 +1,171 @@
+#include "grading/GraderCommandLine.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "grading/GradeReport.h"
+#include "grading/GradingWorkers.h"
+#include "grading/ReportFile.h"
+#include "grading/Suite.h"
+
+namespace {
+constexpr int kMostJobs = 256;
+
+bool option_value(int argc, const char* const* argv, int* i, const std::string& name,
+                  std::string* value, std::string* error) {
+  const std::string argument = argv[*i];
+  if (argument.rfind(name + "=", 0) == 0) {
+    *value = argument.substr(name.size() + 1);
+  } else if (*i + 1 < argc) {
+    *value = argv[++*i];
+  } else {
+    *error = "option " + name + " needs a value";
+    return false;
+  }
+  if (value->empty()) {
+    *error = "option " + name + " needs a value";
+    return false;
+  }
+  return true;
+}
+
+std::string timestamp_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts;
+  localtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+  return text;
+}
+
+std::string host_name() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
+  return name;
+}
+}  // namespace
+
+bool parse_grader_options(int argc, const char* const* argv, GraderOptions* options,
+                          std::string* error) {
+  bool options_done = false;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (options_done || argument.size() < 2 || argument[0] != '-') {
+      files.push_back(argument);
+    } else if (argument == "--") {
+      options_done = true;
+    } else if (argument == "-h" || argument == "--help") {
+      options->help = true;
+    } else if (argument == "-j" || argument.rfind("--jobs", 0) == 0 ||
+               (argument.rfind("-j", 0) == 0 && argument.size() > 2)) {
+      std::string value;
+      if (argument.rfind("-j", 0) == 0 && argument.size() > 2) {
+        value = argument.substr(2);
+      } else if (!option_value(argc, argv, &i, argument == "-j" ? "-j" : "--jobs", &value, error)) {
+        return false;
+      }
+      char* end;
+      errno = 0;
+      const long jobs = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end || errno == ERANGE || jobs < 1 || jobs > kMostJobs ||
+          value[0] == '+' || value[0] == ' ') {
+        *error = "the number of jobs must be a whole number from 1 to " +
+                 std::to_string(kMostJobs) + ", not '" + value + "'";
+        return false;
+      }
+      options->jobs = static_cast<int>(jobs);
+    } else if (argument.rfind("--csv", 0) == 0 && (argument.size() == 5 || argument[5] == '=')) {
+      if (!option_value(argc, argv, &i, "--csv", &options->csv, error)) return false;
+    } else if (argument.rfind("--json", 0) == 0 && (argument.size() == 6 || argument[6] == '=')) {
+      if (!option_value(argc, argv, &i, "--json", &options->json, error)) return false;
+    } else if (argument.rfind("--junit", 0) == 0 && (argument.size() == 7 || argument[7] == '=')) {
+      if (!option_value(argc, argv, &i, "--junit", &options->junit, error)) return false;
+    } else {
+      *error = "unknown option " + argument;
+      return false;
+    }
+  }
+  if (options->help) return true;
+  if (files.empty()) {
+    *error = "no suite file given";
+    return false;
+  }
+  options->suite = files.front();
+  options->programs.assign(files.begin() + 1, files.end());
+  if (options->programs.empty()) {
+    *error = "no program files given";
+    return false;
+  }
+  return true;
+}
+
+void write_grader_help(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: zibgrade [OPTIONS] SUITE.json PROGRAM.zib...\n"
+               "\n"
+               "Grades Zib programs against a test suite: runs every case of the suite on every\n"
+               "program, on the same machine as the simulator, and prints a table of the points\n"
+               "with the first failed check of each case in words and the command that replays a\n"
+               "failed case in the simulator's window. A program that cannot be read or does not\n"
+               "assemble gets 0 points for every case, with the reason; the others are graded.\n"
+               "docs/grading.md describes the suite file.\n"
+               "\n"
+               "Options:\n"
+               "  -j N, --jobs N    grade with N worker processes (default: one per processor)\n"
+               "  --csv FILE        write the points per program and case as CSV\n"
+               "  --json FILE       write the whole report as JSON\n"
+               "  --junit FILE      write a JUnit XML report, for learning platforms and CI\n"
+               "  -h, --help        print this help\n"
+               "\n"
+               "Exit status:\n"
+               "  %d  every program passed every case\n"
+               "  %d  some case failed, or some program could not be graded\n"
+               "  %d  the suite cannot be read or is not a valid suite (the message says where)\n"
+               "  %d  the command line is wrong\n"
+               "  %d  the table or a report could not be written\n",
+               kGradeAllPassed, kGradeSomeFailed, kGradeSuiteUnusable, kGradeUsage,
+               kGradeOutputFailed);
+}
+
+int run_zibgrade(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  GraderOptions options;
+  std::string error;
+  if (!parse_grader_options(argc, argv, &options, &error)) {
+    std::fprintf(err, "zibgrade: %s\nTry 'zibgrade --help'.\n", error.c_str());
+    return kGradeUsage;
+  }
+  if (options.help) {
+    write_grader_help(out);
+    return finish_output(out, "standard output", err) ? kGradeAllPassed : kGradeOutputFailed;
+  }
+  Suite suite;
+  if (!load_suite(options.suite, &suite, &error)) {
+    std::fprintf(err, "zibgrade: %s\n", error.c_str());
+    return kGradeSuiteUnusable;
+  }
+  const int jobs = options.jobs > 0 ? options.jobs : processor_count();
+  const std::vector<ProgramGrade> grades = grade_programs(suite, options.programs, jobs);
+
+  bool written = true;
+  std::fputs(grade_table(suite, grades).c_str(), out);
+  written = finish_output(out, "standard output", err) && written;
+  if (!options.csv.empty())
+    written = write_report_file(options.csv, grade_csv(suite, grades), err) && written;
+  if (!options.json.empty())
+    written = write_report_file(options.json, grade_json(suite, grades), err) && written;
+  if (!options.junit.empty()) {
+    written = write_report_file(options.junit,
+                                grade_junit(suite, grades, timestamp_now(), host_name()), err) &&
+              written;
+  }
+  if (!written) return kGradeOutputFailed;
+  for (const ProgramGrade& grade : grades) {
+    if (!grade.AllPassed()) return kGradeSomeFailed;
+  }
+  return kGradeAllPassed;
+}

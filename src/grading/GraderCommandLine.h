@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The statuses zibgrade exits with.
+enum GraderStatus {
+  kGradeAllPassed = 0,      // every program passed every case
+  kGradeSomeFailed = 1,     // some case failed, or some program could not be graded
+  kGradeSuiteUnusable = 2,  // the suite file cannot be read or is not a valid suite
+  kGradeUsage = 3,          // the command line is wrong
+  kGradeOutputFailed = 4,   // a report could not be written
+};
+
+struct GraderOptions {
+  std::string suite;
+  std::vector<std::string> programs;
+  int jobs = 0;  // 0: one worker per processor
+  std::string csv;
+  std::string json;
+  std::string junit;
+  bool help = false;
+};
+
+bool parse_grader_options(int argc, const char* const* argv, GraderOptions* options,
+                          std::string* error);
+
+void write_grader_help(std::FILE* out);
+
+// The whole grader: reads the suite, grades every program, prints the table to out and writes
+// the reports asked for; messages go to err. Returns the exit status (GraderStatus).
+int run_zibgrade(int argc, const char* const* argv, std::FILE* out, std::FILE* err);

@@ -1,0 +1,241 @@
+#include "grading/GradingWorkers.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "grading/ProgramGrader.h"
+
+namespace {
+struct Worker {
+  pid_t pid = -1;
+  int tasks = -1;     // the parent writes file numbers here, one a line
+  int results = -1;   // the worker writes one encoded grade a line here
+  long current = -1;  // the file it is grading, -1 when idle
+  std::string received;
+};
+
+bool write_all(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// The worker's life: read a file number, grade that file, write the grade; until the parent
+// closes the task pipe.
+[[noreturn]] void work(const Suite& suite, const std::vector<std::string>& paths, int tasks,
+                       int results) {
+  ProgramGrader grader(suite);
+  std::string pending;
+  char chunk[256];
+  for (;;) {
+    const size_t newline = pending.find('\n');
+    if (newline != std::string::npos) {
+      const long index = std::strtol(pending.c_str(), nullptr, 10);
+      pending.erase(0, newline + 1);
+      if (index < 0 || index >= static_cast<long>(paths.size())) _exit(2);
+      if (!write_all(results, encode_grade(grader.Grade(paths[index])))) _exit(3);
+      continue;
+    }
+    const ssize_t got = read(tasks, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) _exit(0);
+    pending.append(chunk, static_cast<size_t>(got));
+  }
+}
+
+class WorkerPool {
+ public:
+  WorkerPool(const Suite& suite, const std::vector<std::string>& paths, int count)
+      : suite_(suite),
+        paths_(paths),
+        workers_(count),
+        grades_(paths.size()),
+        done_(paths.size(), false) {}
+
+  std::vector<ProgramGrade> Run() {
+    for (Worker& worker : workers_) {
+      if (next_ < paths_.size() && Spawn(&worker)) Assign(&worker);
+    }
+    while (Busy()) {
+      std::vector<pollfd> polled;
+      std::vector<Worker*> owners;
+      for (Worker& worker : workers_) {
+        if (worker.results < 0) continue;
+        polled.push_back({worker.results, POLLIN, 0});
+        owners.push_back(&worker);
+      }
+      if (polled.empty()) break;
+      if (poll(polled.data(), polled.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      for (size_t i = 0; i < polled.size(); ++i) {
+        if (polled[i].revents) Receive(owners[i]);
+      }
+    }
+    for (Worker& worker : workers_) Retire(&worker);
+    // Files never handed out (no worker could be started) are graded here.
+    ProgramGrader grader(suite_);
+    for (size_t i = 0; i < paths_.size(); ++i) {
+      if (!done_[i]) grades_[i] = grader.Grade(paths_[i]);
+    }
+    return grades_;
+  }
+
+ private:
+  bool Busy() const {
+    for (const Worker& worker : workers_) {
+      if (worker.current >= 0) return true;
+    }
+    return false;
+  }
+
+  bool Spawn(Worker* worker) {
+    int tasks[2];
+    int results[2];
+    if (pipe(tasks) != 0) return false;
+    if (pipe(results) != 0) {
+      close(tasks[0]);
+      close(tasks[1]);
+      return false;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+      for (int fd : {tasks[0], tasks[1], results[0], results[1]}) close(fd);
+      return false;
+    }
+    if (pid == 0) {
+      // The other workers' pipes stay with the parent alone, so each worker sees the end of its
+      // tasks when the parent closes them.
+      for (const Worker& other : workers_) {
+        if (other.tasks >= 0) close(other.tasks);
+        if (other.results >= 0) close(other.results);
+      }
+      close(tasks[1]);
+      close(results[0]);
+      work(suite_, paths_, tasks[0], results[1]);
+    }
+    close(tasks[0]);
+    close(results[1]);
+    worker->pid = pid;
+    worker->tasks = tasks[1];
+    worker->results = results[0];
+    worker->current = -1;
+    worker->received.clear();
+    return true;
+  }
+
+  void Assign(Worker* worker) {
+    if (next_ >= paths_.size()) {
+      worker->current = -1;
+      close(worker->tasks);
+      worker->tasks = -1;
+      return;
+    }
+    worker->current = static_cast<long>(next_++);
+    if (!write_all(worker->tasks, std::to_string(worker->current) + "\n")) Lost(worker);
+  }
+
+  void Receive(Worker* worker) {
+    char chunk[65536];
+    const ssize_t got = read(worker->results, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) return;
+    if (got <= 0) {
+      Lost(worker);
+      return;
+    }
+    worker->received.append(chunk, static_cast<size_t>(got));
+    size_t newline;
+    while ((newline = worker->received.find('\n')) != std::string::npos) {
+      const std::string line = worker->received.substr(0, newline + 1);
+      worker->received.erase(0, newline + 1);
+      ProgramGrade grade;
+      if (worker->current < 0 || !decode_grade(line, &grade)) continue;
+      grades_[worker->current] = grade;
+      done_[worker->current] = true;
+      Assign(worker);
+      if (worker->pid < 0) return;
+    }
+  }
+
+  // The worker died or its pipe broke: its program is graded 0 with the reason, and a new
+  // worker takes over.
+  void Lost(Worker* worker) {
+    const int status = Retire(worker);
+    const long index = worker->current;
+    worker->current = -1;
+    if (index >= 0 && !done_[index]) {
+      std::string reason = "the grader's worker stopped while running this program";
+      if (WIFSIGNALED(status)) reason += " (signal " + std::to_string(WTERMSIG(status)) + ")";
+      ProgramGrade grade;
+      grade.path = paths_[index];
+      grade.problem = reason;
+      for (const SuiteCase& one : suite_.cases) {
+        CaseOutcome outcome;
+        outcome.name = one.name;
+        outcome.max_points = one.points;
+        outcome.failure = reason;
+        grade.cases.push_back(outcome);
+      }
+      grades_[index] = grade;
+      done_[index] = true;
+    }
+    if (next_ < paths_.size() && Spawn(worker)) Assign(worker);
+  }
+
+  int Retire(Worker* worker) {
+    int status = 0;
+    if (worker->tasks >= 0) close(worker->tasks);
+    if (worker->results >= 0) close(worker->results);
+    worker->tasks = worker->results = -1;
+    if (worker->pid > 0) {
+      while (waitpid(worker->pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    worker->pid = -1;
+    return status;
+  }
+
+  const Suite& suite_;
+  const std::vector<std::string>& paths_;
+  std::vector<Worker> workers_;
+  std::vector<ProgramGrade> grades_;
+  std::vector<bool> done_;
+  size_t next_ = 0;
+};
+}  // namespace
+
+int processor_count() {
+  const long count = sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? static_cast<int>(count) : 1;
+}
+
+std::vector<ProgramGrade> grade_programs(const Suite& suite, const std::vector<std::string>& paths,
+                                         int workers) {
+  if (workers > static_cast<int>(paths.size())) workers = static_cast<int>(paths.size());
+  if (workers <= 1) {
+    ProgramGrader grader(suite);
+    std::vector<ProgramGrade> grades;
+    for (const std::string& path : paths) grades.push_back(grader.Grade(path));
+    return grades;
+  }
+  // A worker that dies must not take the parent with it through a broken pipe.
+  struct sigaction ignore = {};
+  struct sigaction previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  std::vector<ProgramGrade> grades = WorkerPool(suite, paths, workers).Run();
+  sigaction(SIGPIPE, &previous, nullptr);
+  return grades;
+}

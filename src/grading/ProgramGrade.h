@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What one case gave for one program.
+struct CaseOutcome {
+  std::string name;
+  double points = 0;
+  double max_points = 0;
+  bool passed = false;
+  // The case could not be run on this program as the suite writes it (a label the program does
+  // not define): a fault of the pairing, not a failed check.
+  bool unusable = false;
+  std::string failure;  // the first failed check in words, or why the case could not run
+  std::string ended;    // how the run ended, in words; empty when it did not run
+  long long instructions = 0;
+  double seconds = 0;
+};
+
+// The grade of one program file against a whole suite.
+struct ProgramGrade {
+  std::string path;
+  // Why no case could run: the file cannot be read, or it does not assemble. Every case then
+  // has 0 points and this as its failure.
+  std::string problem;
+  std::vector<CaseOutcome> cases;
+  double Points() const;
+  double MaxPoints() const;
+  bool AllPassed() const;
+};
+
+// One line of text for a grade, and back: how grading workers hand their results over.
+std::string encode_grade(const ProgramGrade& grade);
+bool decode_grade(const std::string& line, ProgramGrade* grade);

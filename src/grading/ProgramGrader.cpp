@@ -1,0 +1,78 @@
+#include "grading/ProgramGrader.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "grading/CaseCheck.h"
+#include "grading/CaseSetup.h"
+#include "runner/RunReport.h"
+#include "runner/SourceFile.h"
+
+namespace {
+ProgramGrade ungraded(const Suite& suite, const std::string& path, const std::string& problem) {
+  ProgramGrade grade;
+  grade.path = path;
+  grade.problem = problem;
+  for (const SuiteCase& one : suite.cases) {
+    CaseOutcome outcome;
+    outcome.name = one.name;
+    outcome.max_points = one.points;
+    outcome.failure = problem;
+    grade.cases.push_back(outcome);
+  }
+  return grade;
+}
+}  // namespace
+
+ProgramGrade ProgramGrader::Grade(const std::string& path) {
+  const SourceFileResult file = read_source_file(path);
+  if (!file.ok) return ungraded(suite_, path, "cannot be read: " + file.problem);
+  return GradeSource(path, file.text);
+}
+
+ProgramGrade ProgramGrader::GradeSource(const std::string& path, const std::string& source) {
+  if (!runner_.Assemble(source)) {
+    const std::vector<std::string>& messages = runner_.messages();
+    return ungraded(suite_, path,
+                    "does not assemble" + (messages.empty() ? "" : ": " + messages.front()));
+  }
+  const CPU& cpu = runner_.cpu();
+  const int image_end = runner_.assembler().next_address;
+  image_.assign(cpu.memory + CPU::kProgramOrigin, cpu.memory + image_end);
+
+  ProgramGrade grade;
+  grade.path = path;
+  for (const SuiteCase& one : suite_.cases) grade.cases.push_back(RunCase(one));
+  return grade;
+}
+
+CaseOutcome ProgramGrader::RunCase(const SuiteCase& one) {
+  const auto started = std::chrono::steady_clock::now();
+  CaseOutcome outcome;
+  outcome.name = one.name;
+  outcome.max_points = one.points;
+
+  CPU& cpu = runner_.machine();
+  std::memset(cpu.memory, 0, CPU::kMemorySize);
+  std::memcpy(cpu.memory + CPU::kProgramOrigin, image_.data(), image_.size());
+  cpu.Initialize();
+
+  const Assembler& assembler = runner_.assembler();
+  PreparedCase prepared;
+  std::string problem;
+  if (!check_expect_addresses(one, assembler, &problem) ||
+      !apply_case_setup(one, assembler, &cpu, &prepared, &problem)) {
+    outcome.unusable = true;
+    outcome.failure = suite_.path + ": case \"" + one.name + "\": " + problem;
+    return outcome;
+  }
+  const RunResult result = runner_.Continue(one.max_steps, prepared.return_address);
+  outcome.ended = end_sentence(result, one.max_steps);
+  outcome.instructions = result.instructions;
+  outcome.failure = first_failed_check(one, assembler, cpu, prepared, result);
+  outcome.passed = outcome.failure.empty();
+  if (outcome.passed) outcome.points = one.points;
+  outcome.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return outcome;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Writes a report file whole; on any failure (cannot create, disk full, a write error at close)
+// says so on err, naming the file, and returns false.
+bool write_report_file(const std::string& path, const std::string& text, std::FILE* err);
+
+// Flushes a stream the report went to and checks that every write reached it; on failure says
+// so on err under the given name and returns false.
+bool finish_output(std::FILE* out, const std::string& name, std::FILE* err);
