@@ -67,6 +67,9 @@ if [ -x "$build/zibrun" ]; then
   [ -x "$root/usr/bin/zibrun" ] || fail "/usr/bin/zibrun is not executable"
   man_pages+=(zibrun)
 fi
+expect_file usr/bin/zibgrade
+[ -x "$root/usr/bin/zibgrade" ] || fail "/usr/bin/zibgrade is not executable"
+man_pages+=(zibgrade)
 help_page="$root/usr/share/zib-cpu/zib_cpu_help.html"
 cmp -s "$help_page" "$source/data/zib_cpu_help.html" || fail "the installed help page differs"
 expect_file usr/share/applications/zib-cpu.desktop
