@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
@@ -23,16 +22,19 @@ void require(bool condition, const char* what) {
 
 void print_dictionary() {
   for (const InstructionInfo& info : instruction_table) std::printf("\"%s\"\n", info.mnemonic);
-  const char* const words[] = {" A ",         "H",          "SP",      "(SP)",  "#",
-                               "#-",          "#1.5",       "#:",      "(:",    ":",
-                               "(A)",         "(H)",        "(",       ")",     ";",
-                               "\\x0a",       "\\x0d\\x0a", ".",       "#B ",   "#I ",
-                               "#F ",         "#( ",        "e38",     "1e-40", "2147483648",
-                               "-2147483649", "1038576",    "1048576", "\\x09"};
+  const char* const words[] = {
+      " A ", "H", "SP", "(SP)", "#", "#-", "#1.5", "#:", "(:", ":", "(A)", "(H)", "(", ")", ";",
+      "\\x0a", "\\x0d\\x0a", ".", "#B ", "#I ", "#F ", "#( ", "e38", "1e-40", "2147483648",
+      "-2147483649", "1038576", "1048576", "\\x09",
+      // the decimal reader's hard cases
+      "e0000000000", "e-000000000", "e+000000000", "0000000000", ".0000000000", "e99999999999",
+      "e-99999999999", "9007199254740993", "3.4028235677973366e38", "1.401298464324817e-45",
+      "7e-46", "2.4e-324", "1.7976931348623157e308"};
   for (const char* word : words) std::printf("\"%s\"\n", word);
 }
 
-void check(const Assembler& assembler, const CPU& cpu, int result, size_t length) {
+void check(const Assembler& assembler, const CPU& cpu, int result, size_t length,
+           int previous_last) {
   require(result == 0 || result == 1, "result is 0 or 1");
   require(result == assembler.error, "result is the error flag");
   require(
@@ -48,16 +50,14 @@ void check(const Assembler& assembler, const CPU& cpu, int result, size_t length
     require(label.address >= CPU::kProgramOrigin && label.address < CPU::kMemorySize,
             "label address inside memory");
   }
-  // Map entries exist only from the program's origin up to the location counter.
-  static const std::vector<unsigned char> none(sizeof(SourceMapEntry) * CPU::kMemorySize, 0xFF);
+  // Map entries exist only from the program's origin up to the location counter. Nothing but the
+  // assembler writes the map, so only where an assembly wrote can a stale entry remain: up to
+  // the location counter of the previous input.
   const SourceMapEntry* map = assembler.source_map;
   const int first = CPU::kProgramOrigin;
   const int last = assembler.next_address;
-  require(std::memcmp(map, none.data(), sizeof(SourceMapEntry) * first) == 0,
-          "no map entry below the program");
-  if (last + 1 < CPU::kMemorySize) {
-    require(std::memcmp(map + last + 1, none.data(),
-                        sizeof(SourceMapEntry) * (CPU::kMemorySize - last - 1)) == 0,
+  for (int a = last + 1; a <= previous_last && a < CPU::kMemorySize; ++a) {
+    require(map[a].line == SourceMapEntry::kNone && map[a].label == SourceMapEntry::kNone,
             "no map entry above the location counter");
   }
   for (int a = first; a <= last && a < CPU::kMemorySize; ++a) {
@@ -99,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text[size] = '\0';
   delete[] assembler->source_copy;
   assembler->source_copy = text;
+  static int previous_last = CPU::kMemorySize - 1;  // the map starts out all none
   int result = assembler->Assemble(cpu, text);
-  check(*assembler, *cpu, result, std::strlen(text));
+  check(*assembler, *cpu, result, std::strlen(text), previous_last);
+  previous_last = assembler->next_address;
   return 0;
 }

@@ -98,7 +98,8 @@ Assembler::Assembler()
       source_copy(nullptr),
       error(0),
       message_sink(alert_message),
-      message_context(nullptr) {
+      message_context(nullptr),
+      map_end_(CPU::kProgramOrigin) {
   for (Label& label : labels) {
     label.name[0] = '\0';
     label.address = -1;
@@ -117,9 +118,11 @@ int Assembler::Assemble(CPU* machine, char* text) {
   label_count = 0;
   cpu = machine;
   cpu->ClearMemory();
-  // Both fields none: every byte all ones, so one memset clears the map at memory speed.
+  // Entries are written only from the program's origin up to the location counter, so only that
+  // stretch of the previous assembly needs clearing. Both fields none: every byte all ones.
   static_assert(SourceMapEntry::kNone == -1, "an empty map entry is all ones");
-  std::memset(static_cast<void*>(source_map), 0xFF, sizeof source_map);
+  std::memset(static_cast<void*>(source_map + CPU::kProgramOrigin), 0xFF,
+              sizeof(SourceMapEntry) * (map_end_ - CPU::kProgramOrigin));
 
   bool in_code_part = false;
   bool end_seen = false;
@@ -142,6 +145,7 @@ int Assembler::Assemble(CPU* machine, char* text) {
       p = Statement(p, &end_seen);
     }
   }
+  map_end_ = std::min(next_address + 1, CPU::kMemorySize);
 
   if (!end_seen) {
     Fail("Error: No end instruction found.");

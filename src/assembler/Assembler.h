@@ -75,6 +75,10 @@ class Assembler {
   void Report(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int LineOf(const char* position) const;
   int Position(const char* text) const { return static_cast<int>(text - source_copy); }
+
+  // One past the last map entry the latest assembly may have written: the next assembly clears
+  // only up to there rather than the whole map.
+  int map_end_;
 };
 
 // Shows a message in the toolkit's modal alert box; the default message sink.
