@@ -173,6 +173,23 @@ TEST_F(AssemblerTest, SameTextTwiceGivesTheSameMemoryAndMap) {
   }
 }
 
+// Each assembly clears only the stretch of the map the one before it wrote; nothing of a longer
+// or a failed earlier program may survive in a shorter one's map.
+TEST_F(AssemblerTest, ShorterProgramAfterLongerOnesKeepsNoOldMapEntries) {
+  ASSERT_EQ(Assemble(":far\n#( 1038000\n; near the end\n:last\nend\n; after"), 0);
+  ASSERT_EQ(LineAt(1048000), "end");
+  ASSERT_EQ(LabelAt(1048000), ":last");
+  EXPECT_EQ(Assemble("#( 20000\n; here\nload A #1\n; stops here"), 1);
+  ASSERT_EQ(LineAt(30007), "; stops here");
+  ASSERT_EQ(Assemble("; short\nend"), 0);
+  for (int a = 0; a < CPU::kMemorySize; ++a) {
+    if (a == CPU::kProgramOrigin) continue;
+    ASSERT_EQ(assembler->source_map[a].line, SourceMapEntry::kNone) << a;
+    ASSERT_EQ(assembler->source_map[a].label, SourceMapEntry::kNone) << a;
+  }
+  EXPECT_EQ(LineAt(CPU::kProgramOrigin), "end");
+}
+
 TEST_F(AssemblerTest, EmptyTextClearsMemoryAndKeepsTheProgramBounds) {
   ASSERT_EQ(Assemble("#B 5\nend"), 0);
   cpu->memory[100] = 1;
