@@ -88,6 +88,7 @@ ProgramFile read_program_file(const std::string& path, long limit) {
 
   ProgramFile file;
   file.size = info.st_size;
+  file.text.reserve(static_cast<size_t>(info.st_size) + 1);
   const int error = read_bounded(fd, limit, &file.text);
   ::close(fd);
   if (error != 0) return system_error(error);

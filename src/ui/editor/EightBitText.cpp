@@ -9,10 +9,11 @@ std::string utf8_from_file_text(const std::string& bytes, bool* converted) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p < end) {
-    if (!(*p & 0x80)) {
-      text += *p++;
-      continue;
-    }
+    // Plain ASCII, most of any program, goes over in runs.
+    const char* run = p;
+    while (p < end && !(*p & 0x80)) ++p;
+    text.append(run, static_cast<size_t>(p - run));
+    if (p == end) break;
     int length = 0;
     const unsigned code = fl_utf8decode(p, end, &length);
     if (length > 1) {
