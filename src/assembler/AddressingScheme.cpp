@@ -13,13 +13,6 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// An immediate is a float when a "." stands anywhere behind the "#" on its line, before a ";".
-bool line_holds_point(const char* p) {
-  for (; *p && *p != '\n' && *p != '\r' && *p != ';'; ++p)
-    if (*p == '.') return true;
-  return false;
-}
-
 int label_form(int scheme, const char* colon, const char* source, int* value) {
   long long position = colon - (source ? source : colon);
   if (position < 0 || position > kMaxReferencePosition) return -1;
@@ -27,6 +20,12 @@ int label_form(int scheme, const char* colon, const char* source, int* value) {
   return scheme;
 }
 }  // namespace
+
+bool immediate_is_float(const char* p) {
+  for (; *p && *p != '\n' && *p != '\r' && *p != ';'; ++p)
+    if (*p == '.') return true;
+  return false;
+}
 
 float to_single(double value) {
   // Beyond the largest binade a float can round to, the conversion itself would be undefined.
@@ -40,7 +39,7 @@ int addressing_scheme(char* text, int* value, const char* source) {
   switch (text[0]) {
     case '#':
       if (text[1] == ':') return label_form(7, text + 1, source, value);
-      if (line_holds_point(text + 1)) {
+      if (immediate_is_float(text + 1)) {
         float number = to_single(read_decimal_double(text + 1));
         std::memcpy(value, &number, sizeof number);
       } else {

@@ -23,6 +23,10 @@ inline int reference_position(int token) {
 // deliver the reference token of their ":", counted from source (from text itself when null).
 int addressing_scheme(char* text, int* value, const char* source = nullptr);
 
+// Whether the immediate whose text follows the "#" at p is a float: a "." stands anywhere behind
+// the "#" on its line, before a ";".
+bool immediate_is_float(const char* p);
+
 // 0..7 for the register letters "A".."H" at text, else -1. Only that character is examined.
 int which_register(char* text);
 

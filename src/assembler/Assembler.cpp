@@ -51,15 +51,6 @@ int name_length(const char* colon) {
   return n;
 }
 
-// The mnemonics are matched by the statement's first characters; no mnemonic begins another.
-const InstructionInfo* match_mnemonic(const char* p) {
-  for (const InstructionInfo& info : instruction_table) {
-    if (info.mnemonic[0] == p[0] && std::strncmp(p, info.mnemonic, std::strlen(info.mnemonic)) == 0)
-      return &info;
-  }
-  return nullptr;
-}
-
 bool is_label_scheme(int scheme) {
   return scheme == kLabelScheme || scheme == kLabelIndirect || scheme == kLabelAddress;
 }
@@ -157,7 +148,7 @@ int Assembler::Assemble(CPU* machine, char* text) {
 }
 
 char* Assembler::Statement(char* text, bool* end_seen) {
-  const InstructionInfo* info = match_mnemonic(text);
+  const InstructionInfo* info = instruction_at(text);
   if (!info) {
     char quoted[kQuotedStatementLength + 1];
     int n = 0;

@@ -1,5 +1,7 @@
 #include "machine/InstructionSet.h"
 
+#include <cstring>
+
 namespace {
 using F = InstructionForm;
 using R = RegisterFile;
@@ -65,3 +67,12 @@ const InstructionInfo instruction_table[kInstructionCount] = {
     two("cvt", 41, R::kFloat, O::kIntSource, &CPU::Cvt),
     two("fcvt", 42, R::kInteger, O::kFloatSource, &CPU::FCvt),
 };
+
+const InstructionInfo* instruction_at(const char* text) {
+  for (const InstructionInfo& info : instruction_table) {
+    if (info.mnemonic[0] == text[0] &&
+        std::strncmp(text, info.mnemonic, std::strlen(info.mnemonic)) == 0)
+      return &info;
+  }
+  return nullptr;
+}

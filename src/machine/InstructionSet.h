@@ -19,10 +19,10 @@ enum class OperandKind {
   kNone,
   kIntSource,
   kFloatSource,
-  kIntDestination4,   // 4-byte integer destination
-  kIntDestination1,   // 1-byte integer destination
+  kIntDestination4,  // 4-byte integer destination
+  kIntDestination1,  // 1-byte integer destination
   kFloatDestination,
-  kTarget,            // the value itself is the jump target, whatever the scheme digit says
+  kTarget,  // the value itself is the jump target, whatever the scheme digit says
 };
 
 // The addressing schemes, the digit of the operation word.
@@ -62,6 +62,10 @@ extern const InstructionInfo instruction_table[kInstructionCount];
 inline const InstructionInfo* instruction_info(int number) {
   return number >= 1 && number <= kInstructionCount ? &instruction_table[number - 1] : nullptr;
 }
+
+// The instruction whose mnemonic the zero-terminated text begins with, or null. No mnemonic is
+// the beginning of another, so at most one matches.
+const InstructionInfo* instruction_at(const char* text);
 
 // Bytes an instruction of this form occupies: 2, 6 or 7.
 inline int instruction_length(InstructionForm form) {

@@ -100,6 +100,7 @@ TEST_F(EditorTest, MenuHasTheFourMenusWithTheirItemsShortcutsAndDividers) {
     int shortcut;
     bool submenu;
     bool divider;
+    bool file_list = false;  // a submenu whose items are files, checked on their own
   };
   const Item expected[] = {
       {"&File", 0, true, false},
@@ -108,6 +109,9 @@ TEST_F(EditorTest, MenuHasTheFourMenusWithTheirItemsShortcutsAndDividers) {
       {"&Insert File...", FL_CTRL + 'i', false, true},
       {"&Save File", FL_CTRL + 's', false, false},
       {"Save File &As...", FL_CTRL + FL_SHIFT + 's', false, true},
+      // Lists of files, their items tested with the examples and recent files.
+      {"E&xamples", 0, true, false, true},
+      {"Open &Recent", 0, true, false, true},
       {nullptr, 0, false, false},
       {"&Edit", 0, true, false},
       {"Cu&t", FL_CTRL + 'x', false, false},
@@ -145,6 +149,10 @@ TEST_F(EditorTest, MenuHasTheFourMenusWithTheirItemsShortcutsAndDividers) {
     EXPECT_EQ(item.labelfont_, 0);
     EXPECT_EQ(item.labelsize_, 0);
     EXPECT_EQ(item.labelcolor_, 0u);
+    if (e.file_list) {
+      i = static_cast<int>(item.next() - items);
+      continue;
+    }
     // Every command reaches this editor window.
     if (!e.submenu) {
       EXPECT_NE(item.callback(), nullptr);

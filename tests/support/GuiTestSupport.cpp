@@ -14,7 +14,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <string>
 
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
@@ -24,6 +26,28 @@
 #include "ui/main_window/MainWindow.h"
 #include "ui/memory_inspector/MemoryView.h"
 
+namespace {
+// A home folder of the test program's own, removed when it ends: the preferences the program
+// keeps (its recent files, the file chooser's favourites) never reach the user's real ones.
+class PrivateHome {
+ public:
+  PrivateHome() {
+    char folder[] = "/tmp/zib-home-XXXXXX";
+    if (mkdtemp(folder)) {
+      path_ = folder;
+      setenv("HOME", folder, 1);
+    }
+  }
+  ~PrivateHome() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+
+ private:
+  std::string path_;
+};
+}  // namespace
+
 void setup_toolkit_once() {
   static bool done = false;
   if (done) return;
@@ -31,6 +55,7 @@ void setup_toolkit_once() {
     std::fprintf(stderr, "These tests need a display: run them with ./test.sh (Xvfb).\n");
     std::abort();
   }
+  static PrivateHome home;
   setup_toolkit();
   done = true;
 }
@@ -103,15 +128,16 @@ ModalAnswerer::ModalAnswerer(std::vector<std::string> answers, std::vector<std::
   Fl::add_timeout(0.02, poll, this);
 }
 
-ModalAnswerer::~ModalAnswerer() { Fl::remove_timeout(poll, this); }
+ModalAnswerer::~ModalAnswerer() {
+  Fl::remove_timeout(poll, this);
+}
 
 void ModalAnswerer::poll(void* data) {
   ModalAnswerer* self = static_cast<ModalAnswerer*>(data);
   Fl_Window* dialog = Fl::modal();
   bool showing = dialog && dialog->shown() && dialog->visible();
-  double now = std::chrono::duration<double>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-                   .count();
+  double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   if (!showing || dialog != self->pending_) {
     self->pending_ = showing ? dialog : nullptr;
     self->pending_since_ = now;
@@ -198,7 +224,8 @@ namespace {
 std::vector<unsigned char> read_drawn_pixels(Fl_Window* window, int x, int y, int w, int h) {
   window->make_current();
   Fl_X* record = Fl_X::i(window);
-  if (dynamic_cast<Fl_Double_Window*>(window) && record && record->other_xid) fl_window = record->other_xid;
+  if (dynamic_cast<Fl_Double_Window*>(window) && record && record->other_xid)
+    fl_window = record->other_xid;
   std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
   fl_read_image(pixels.data(), x, y, w, h);
   window->make_current();

@@ -151,7 +151,6 @@ void saveas_cb() {
 void close_cb(Fl_Widget*, void* data) {
   EditorWindow* editor = as_editor(data);
   if (!editor) return;
-  editor->deactivate();
   editor->hide();
   memory_region_take_focus(editor);
 }

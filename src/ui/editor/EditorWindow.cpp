@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "assembler/AssembleCommand.h"
+#include "ui/editor/SourceHighlighting.h"
 #include "ui/main_window/MainWindowCallbacks.h"
 
 Fl_Text_Buffer* textbuf = nullptr;
@@ -50,7 +51,11 @@ Fl_Menu_Item menuitems[] = {
 };
 
 EditorWindow::EditorWindow(int w, int h, const char* label)
-    : Fl_Double_Window(w, h, label), text_editor(nullptr), main_window(nullptr) {
+    : Fl_Double_Window(w, h, label),
+      text_editor(nullptr),
+      main_window(nullptr),
+      menu_bar(nullptr),
+      opening_example(false) {
   replace_window = new Fl_Window(300, 105, "Replace");
   find_input = new Fl_Input(80, 10, 210, 25, "Find:");
   find_input->textcolor(FL_WHITE);
@@ -79,16 +84,18 @@ EditorWindow* new_view() {
   window->begin();
   Fl_Menu_Bar* menu = new Fl_Menu_Bar(0, 0, 660, 30);
   menu->copy(menuitems, window);
+  window->menu_bar = menu;
+  add_file_menus(window);
   Fl_Text_Editor* editor = new Fl_Text_Editor(0, 30, 660, 370);
   window->text_editor = editor;
   editor->buffer(textbuf);
   editor->wrap_mode(Fl_Text_Display::WRAP_AT_COLUMN, 0);
   editor->textfont(FL_COURIER);
   editor->color(FL_BLACK);
+  window->highlighting.reset(new SourceHighlighting(editor));
   window->end();
   window->resizable(editor);
   window->callback(close_cb, window);
-  window->deactivate();
   textbuf->add_modify_callback(changed_cb, window);
   textbuf->call_modify_callbacks();
   return window;
@@ -123,6 +130,7 @@ void changed_cb(int, int inserted, int deleted, int, const char*, void* data) {
   EditorWindow* editor = static_cast<EditorWindow*>(data);
   if ((inserted || deleted) && !loading) changed = 1;
   set_title(editor);
+  note_file_name(editor);
   if (loading && editor && editor->text_editor) editor->text_editor->show_insert_position();
   clear_execute_mode(editor);
 }

@@ -3,7 +3,12 @@
 #include <FL/Fl_Double_Window.H>
 
 #include <climits>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "ui/editor/FileMenus.h"
+#include "ui/editor/RecentFiles.h"
 
 class Fl_Window;
 class Fl_Input;
@@ -11,9 +16,11 @@ class Fl_Button;
 class Fl_Return_Button;
 class Fl_Text_Editor;
 class Fl_Text_Buffer;
+class Fl_Menu_Bar;
 class Fl_Widget;
 struct Fl_Menu_Item;
 class MainWindow;
+class SourceHighlighting;
 
 // The source editor's window: a menu bar and a text editor on the shared text buffer, plus the
 // "Replace" dialog.
@@ -33,6 +40,17 @@ class EditorWindow : public Fl_Double_Window {
   // different search.
   std::string search_string;
   MainWindow* main_window;
+  // The colours of the source in text_editor.
+  std::unique_ptr<SourceHighlighting> highlighting;
+  Fl_Menu_Bar* menu_bar;
+  // The files that "Examples" and "Open Recent" offer, the data of their menu items.
+  std::vector<std::unique_ptr<MenuFile>> example_files;
+  std::vector<std::unique_ptr<MenuFile>> recent_files_items;
+  RecentFiles recent_files;
+  // The file name the recent files last heard of.
+  std::string noted_filename;
+  // True while an example is read in: it does not count as a recent file.
+  bool opening_example;
 };
 
 // The one buffer that holds the assembly source; created by the main window.

@@ -3,8 +3,9 @@
 #include <FL/Fl_Help_Dialog.H>
 #include <unistd.h>
 
-#include <climits>
 #include <string>
+
+#include "ui/ExecutableDirectory.h"
 
 #ifndef ZIB_DATA_DIR
 #define ZIB_DATA_DIR "/usr/local/share/zib-cpu"
@@ -12,16 +13,9 @@
 
 namespace {
 
-std::string executable_directory() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return std::string();
-  std::string exe(path, static_cast<size_t>(n));
-  size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+bool readable(const std::string& path) {
+  return access(path.c_str(), R_OK) == 0;
 }
-
-bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
 }  // namespace
 

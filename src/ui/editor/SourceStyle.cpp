@@ -1,0 +1,231 @@
+#include "ui/editor/SourceStyle.h"
+
+#include <cstring>
+
+#include "assembler/AddressingScheme.h"
+#include "assembler/Assembler.h"
+#include "machine/InstructionSet.h"
+
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool is_line_end(char c) {
+  return c == '\0' || c == '\r' || c == '\n';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_' || c == ':';
+}
+
+// Walks the statements of a run of lines and writes each character's style, following the
+// assembler's reading of the language statement by statement. Where the assembler would stop at
+// an error, styling goes on with the next line.
+class Styler {
+ public:
+  Styler(const char* text, int length, char* styles)
+      : text_(text), length_(length), styles_(styles) {}
+
+  int Run(bool* in_code_part) {
+    // Blanks between the parts of a statement stay plain.
+    Paint(0, length_, kPlainStyle);
+    int code_start = -1;
+    int p = 0;
+    while (p < length_) {
+      char c = text_[p];
+      if (is_blank(c) || c == '\r' || c == '\n' || c == '\0') {
+        // A zero byte, which a file may hold, is plain; styling goes on behind it.
+        Paint(p, p + 1, kPlainStyle);
+        ++p;
+      } else if (c == ';') {
+        p = Paint(p, LineEnd(p), kCommentStyle);
+      } else if (c == ':') {
+        p = LabelDefinition(p);
+      } else if (!*in_code_part && (c == '.' || c == '#')) {
+        p = DataDirective(p);
+      } else {
+        if (!*in_code_part) {
+          *in_code_part = true;
+          code_start = p;
+        }
+        p = Instruction(p);
+      }
+    }
+    return code_start;
+  }
+
+ private:
+  // Styles [from, to) and returns to.
+  int Paint(int from, int to, SourceStyle style) {
+    if (to > from) std::memset(styles_ + from, style, static_cast<size_t>(to - from));
+    return to;
+  }
+  int LineEnd(int p) const {
+    while (p < length_ && !is_line_end(text_[p])) ++p;
+    return p;
+  }
+  int SkipBlanks(int p) const {
+    while (p < length_ && is_blank(text_[p])) ++p;
+    return p;
+  }
+  // The end of the word at p: up to a blank or the end of the line.
+  int WordEnd(int p) const {
+    while (p < length_ && !is_blank(text_[p]) && !is_line_end(text_[p])) ++p;
+    return p;
+  }
+  int NameEnd(int colon) const {
+    int p = colon;
+    while (p < length_ && is_name_char(text_[p])) ++p;
+    return p;
+  }
+  int DigitsEnd(int p) const {
+    while (p < length_ && is_digit(text_[p])) ++p;
+    return p;
+  }
+  // The end of a number as the decimal readers take it (blanks, a sign, digits; a fraction and
+  // an exponent for a float), or -1 when it holds no digit, so that it reads as 0.
+  int NumberEnd(int p, bool floating) const {
+    p = SkipBlanks(p);
+    if (p < length_ && (text_[p] == '+' || text_[p] == '-')) ++p;
+    int start = p;
+    p = DigitsEnd(p);
+    bool digits = p > start;
+    if (floating && p < length_ && text_[p] == '.') {
+      int fraction = p + 1;
+      p = DigitsEnd(fraction);
+      digits = digits || p > fraction;
+    }
+    if (!digits) return -1;
+    if (floating && p < length_ && (text_[p] == 'e' || text_[p] == 'E')) {
+      int e = p + 1;
+      if (e < length_ && (text_[e] == '+' || text_[e] == '-')) ++e;
+      if (e < length_ && is_digit(text_[e])) p = DigitsEnd(e);
+    }
+    return p;
+  }
+  // A label name from its ":"; a name longer than the assembler takes is a warning.
+  int Name(int colon, SourceStyle style) {
+    int end = NameEnd(colon);
+    bool too_long = end - colon > Assembler::kMaxLabelLength;
+    return Paint(colon, end, too_long ? kWarningStyle : style);
+  }
+  // What the assembler ignores behind a statement, up to the end of the line.
+  int Ignored(int p) { return Paint(p, LineEnd(p), kCommentStyle); }
+
+  int LabelDefinition(int p) { return Ignored(Name(p, kLabelDefinitionStyle)); }
+
+  int DataDirective(int p) {
+    if (text_[p] == '.') {
+      int stop = p + 1;
+      while (stop < length_ && !is_line_end(text_[stop]) && text_[stop] != ';') ++stop;
+      Paint(p, p + 1, kDirectiveStyle);
+      return Ignored(Paint(p + 1, stop, kStringStyle));
+    }
+    char kind = p + 1 < length_ ? text_[p + 1] : '\0';
+    if (kind != 'B' && kind != 'I' && kind != 'F' && kind != '(') {
+      // The assembler reports the "#" and reads on behind it.
+      return Paint(p, p + 1, kWarningStyle);
+    }
+    int number = p + 2;
+    int end = NumberEnd(number, kind == 'F');
+    if (end < 0) return Ignored(Paint(p, number, kWarningStyle));
+    Paint(p, number, kDirectiveStyle);
+    return Ignored(Paint(number, end, kImmediateStyle));
+  }
+
+  int Instruction(int p) {
+    const InstructionInfo* info = instruction_at(text_ + p);
+    if (!info) {
+      int end = WordEnd(p);
+      Paint(p, end, kWarningStyle);
+      return Paint(end, LineEnd(end), kPlainStyle);
+    }
+    int q = Paint(p, p + static_cast<int>(std::strlen(info->mnemonic)), kMnemonicStyle);
+    if (info->form == InstructionForm::kTwoOperand) {
+      q = SkipBlanks(q);
+      if (which_register(const_cast<char*>(text_ + q)) < 0) return Unreadable(q);
+      q = SkipBlanks(Paint(q, q + 1, kRegisterStyle));
+      return Operand(q);
+    }
+    if (info->form == InstructionForm::kOneOperand) return Operand(SkipBlanks(q));
+    if (info->number == kRetInstruction) return Ignored(q);
+    // "stack", "rest", "exit" and "end" swallow the one character behind them; reading goes on
+    // from there with the next statement.
+    if (q >= length_ || text_[q] == '\0') return q;
+    bool visible = !is_blank(text_[q]) && !is_line_end(text_[q]);
+    return Paint(q, q + 1, visible ? kCommentStyle : kPlainStyle);
+  }
+
+  // Text where a register or an operand must stand and none can be read: the assembler stops here.
+  int Unreadable(int p) {
+    int end = WordEnd(p);
+    Paint(p, end, kWarningStyle);
+    return Paint(end, LineEnd(end), kPlainStyle);
+  }
+
+  // Styles the operand at p and what the assembler ignores behind it.
+  int Operand(int p) {
+    int value;
+    int scheme = addressing_scheme(const_cast<char*>(text_ + p), &value);
+    int end;
+    switch (scheme) {
+      case kImmediate: {
+        end = NumberEnd(p + 1, immediate_is_float(text_ + p + 1));
+        // "#" with no number reads as 0: never what was meant.
+        if (end < 0) return Unreadable(p);
+        Paint(p, end, kImmediateStyle);
+        break;
+      }
+      case kLabelAddress:
+        Paint(p, p + 1, kImmediateStyle);
+        end = Name(p + 1, kLabelReferenceStyle);
+        break;
+      case kIndirect:
+        end = NumberEnd(p + 1, false);
+        // "(SP)" and "(x)" read as address 0.
+        if (end < 0) return Unreadable(p);
+        end = Paint(p, ClosingParenthesis(end), kAddressStyle);
+        break;
+      case kRegisterIndirect:
+        Paint(p, p + 1, kAddressStyle);
+        Paint(p + 1, p + 2, kRegisterStyle);
+        end = Paint(p + 2, ClosingParenthesis(p + 2), kAddressStyle);
+        break;
+      case kLabelIndirect:
+        Paint(p, p + 1, kAddressStyle);
+        end = Name(p + 1, kLabelReferenceStyle);
+        end = Paint(end, ClosingParenthesis(end), kAddressStyle);
+        break;
+      case kLabelScheme:
+        end = Name(p, kLabelReferenceStyle);
+        break;
+      case kRegisterScheme:
+        end = Paint(p, p + 1, kRegisterStyle);
+        break;
+      case kStackPointerScheme:
+        end = Paint(p, p + 2, kRegisterStyle);
+        break;
+      case kDirect:
+        end = Paint(p, DigitsEnd(p), kAddressStyle);
+        break;
+      default:
+        return Unreadable(p);
+    }
+    return Ignored(end);
+  }
+  // Just behind the ")" at p, if one stands there; the assembler does not require it.
+  int ClosingParenthesis(int p) const { return p < length_ && text_[p] == ')' ? p + 1 : p; }
+
+  const char* text_;
+  int length_;
+  char* styles_;
+};
+
+}  // namespace
+
+int style_source(const char* text, int length, bool* in_code_part, char* styles) {
+  return Styler(text, length, styles).Run(in_code_part);
+}

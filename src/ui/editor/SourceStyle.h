@@ -1,0 +1,26 @@
+#pragma once
+
+// What each character of Zib source is, for the editor's colours: one style letter per character,
+// as the toolkit's style buffer holds them ('A' is the first entry of the editor's style table).
+// Knows no window, so the rules can be checked on plain text.
+enum SourceStyle : char {
+  kPlainStyle = 'A',      // blanks and line ends
+  kMnemonicStyle,         // "load", "jmp", ...
+  kRegisterStyle,         // "A".."H" and "SP", also inside "(B)"
+  kLabelDefinitionStyle,  // ":loop" at the start of a statement
+  kLabelReferenceStyle,   // ":loop" as an operand, also in "(:loop)" and "#:loop"
+  kImmediateStyle,        // "#5", "#-2.5", and the numbers of data directives
+  kAddressStyle,          // "100", "(100)" and the parentheses of "(B)" and "(:loop)"
+  kDirectiveStyle,        // ".", "#B", "#I", "#F", "#("
+  kStringStyle,           // the text of a "." directive
+  kCommentStyle,          // ";..." and text the assembler ignores, such as words after operands
+  kWarningStyle,          // text that cannot assemble as written
+};
+constexpr int kSourceStyleCount = kWarningStyle - kPlainStyle + 1;
+
+// Styles text[0, length) as the assembler reads it. The text begins at the start of a line and
+// text[length] must be a zero byte (the characters behind the last line are not looked at).
+// *in_code_part says whether the program's code part began before the text and is updated to
+// whether it has begun by its end. Returns the offset of the statement that begins the code part
+// when that happens inside the text, else -1.
+int style_source(const char* text, int length, bool* in_code_part, char* styles);
