@@ -1,8 +1,18 @@
 // zibgrade: grades Zib programs against a test suite; see `zibgrade --help`.
 #include <cstdio>
+#include <cstring>
 
 #include "grading/GraderCommandLine.h"
+#include "runner/CheckedOutput.h"
 
 int main(int argc, char** argv) {
-  return run_zibgrade(argc, argv, stdout, stderr);
+  reserve_standard_descriptors();
+  int status = run_zibgrade(argc, argv, stdout, stderr);
+  // The table was flushed; closing can still fail where the file system reports errors only then.
+  const int error = close_failure(stdout);
+  if (error != 0 && status != kGradeOutputFailed) {
+    std::fprintf(stderr, "zibgrade: the table could not be written: %s\n", std::strerror(error));
+    status = kGradeOutputFailed;
+  }
+  return status;
 }

@@ -4,10 +4,13 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Shared_Image.H>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
+#include "main/CaseReplay.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 
@@ -46,10 +49,20 @@ void preload_from_command_line(MainWindow* window, int argc, char** argv) {
 }
 
 int run_simulator(int argc, char** argv) {
+  const bool replay = argc > 1 && std::strcmp(argv[1], "--setup") == 0;
+  if (replay && argc != 4) {
+    std::fprintf(stderr, "Usage: zib-cpu --setup SUITE.json:CASE PROGRAM.zib\n");
+    return 2;
+  }
   setup_toolkit();
   MainWindow* window = create_simulator();
-  preload_from_command_line(window, argc, argv);
+  if (replay) {
+    preload_source(window, argv[3]);
+  } else {
+    preload_from_command_line(window, argc, argv);
+  }
   window->show();
+  if (replay) replay_case(window, argv[2]);
   Fl::run();
   return 0;
 }

@@ -18,5 +18,7 @@ void preload_source(MainWindow* window, const char* path);
 // are ignored.
 void preload_from_command_line(MainWindow* window, int argc, char** argv);
 
-// The whole program: set-up, window, the document named by argv[1] if any, event loop.
+// The whole program: set-up, window, the document named by argv[1] if any, event loop. With
+// "--setup SUITE.json:CASE PROGRAM.zib" the program opens with a graded case's setup applied,
+// stopped at its start.
 int run_simulator(int argc, char** argv);

@@ -1,0 +1,78 @@
+#include "main/CaseReplay.h"
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Repeat_Button.H>
+#include <FL/fl_ask.H>
+
+#include "assembler/AssembleCommand.h"
+#include "assembler/Assembler.h"
+#include "grading/CaseSetup.h"
+#include "grading/Suite.h"
+#include "machine/CPU.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MemoryRegion.h"
+#include "ui/main_window/SourceView.h"
+
+namespace {
+bool refuse(const std::string& message) {
+  fl_alert("%s", message.c_str());
+  return false;
+}
+}  // namespace
+
+bool split_replay_argument(const std::string& argument, std::string* suite_path,
+                           std::string* case_name) {
+  size_t colon = argument.find(".json:");
+  colon = colon == std::string::npos ? argument.find(':') : colon + 5;
+  if (colon == std::string::npos || colon == 0) return false;
+  *suite_path = argument.substr(0, colon);
+  *case_name = argument.substr(colon + 1);
+  return true;
+}
+
+bool replay_case(MainWindow* window, const std::string& argument) {
+  if (!window || !window->cpu || !window->assembler || !window->editor) return false;
+  std::string suite_path;
+  std::string case_name;
+  if (!split_replay_argument(argument, &suite_path, &case_name)) {
+    return refuse("Replay: \"" + argument + "\" names no case: write SUITE.json:CASE.");
+  }
+  Suite suite;
+  std::string error;
+  if (!load_suite(suite_path, &suite, &error)) return refuse("Replay: " + error);
+  const SuiteCase* one = suite.Find(case_name);
+  if (!one) return refuse("Replay: " + suite_path + " has no case \"" + case_name + "\".");
+
+  CPU* cpu = window->cpu;
+  window->assembler->error = 1;
+  assemble_it(window->editor);  // the assembler's alerts say what is wrong
+  if (window->assembler->error != 0) return false;
+
+  // As Execute would start, but stopped: the case's setup goes on top of the fresh machine.
+  cpu->Initialize();
+  PreparedCase prepared;
+  if (!apply_case_setup(*one, *window->assembler, cpu, &prepared, &error)) {
+    return refuse("Replay: " + suite_path + ": case \"" + case_name + "\": " + error);
+  }
+  cpu->halted = 1;
+  // The memory grid opens on the first memory the case wrote, where the student looks first.
+  int shown;
+  if (!one->setup.memory.empty() && window->memory_region &&
+      resolve_address(one->setup.memory.front().at, *window->assembler, 0, &shown, &error)) {
+    window->address_input->value(std::to_string(shown).c_str());
+    window->memory_region->user_address = shown;
+    window->memory_region->redraw();
+  }
+  window->execute_button->activate();
+  window->reset_button->activate();
+  window->step_button->activate();
+  window->resume_button->activate();
+  window->stop_button->deactivate();
+  if (window->source_view) {
+    window->source_view->HighlightCurrentSource();
+    window->source_view->redraw();
+  }
+  window->redraw();
+  return true;
+}
