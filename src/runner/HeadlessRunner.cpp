@@ -68,6 +68,8 @@ RunResult HeadlessRunner::RunLoop(long long max_steps, InstructionTracer* tracer
                                                    !inside_program(cpu, pc_before));
       return Finish(RunEnd::kMachineError, executed + (refused ? 0 : 1), pc_before);
     }
+    // A trace that no longer reaches its file would make the rest of a long run wasted work.
+    if (kTraced && tracer->Failed()) return Finish(RunEnd::kOutputFailed, executed + 1, pc_before);
     if (kWatchReturn && cpu.pc == return_address &&
         (cpu.memory[pc_before] | cpu.memory[pc_before + 1] << 8) / 10 == kRetInstruction) {
       return Finish(RunEnd::kReturn, executed + 1, pc_before);

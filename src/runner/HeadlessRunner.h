@@ -10,7 +10,15 @@
 class InstructionTracer;
 
 // How a headless run came to its end.
-enum class RunEnd { kEndInstruction, kExitInstruction, kMachineError, kStepLimit, kReturn };
+// kOutputFailed: the trace could not be written, so the run stopped there, its purpose lost.
+enum class RunEnd {
+  kEndInstruction,
+  kExitInstruction,
+  kMachineError,
+  kStepLimit,
+  kReturn,
+  kOutputFailed
+};
 
 struct RunResult {
   RunEnd end = RunEnd::kEndInstruction;

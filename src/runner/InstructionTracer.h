@@ -19,6 +19,8 @@ class InstructionTracer {
   // Call right before and right after each CPU::Step; ended is Step's result.
   void Before(const CPU& cpu);
   void After(const CPU& cpu, const Assembler& assembler, int ended);
+  // Whether a line could not be written.
+  bool Failed() const { return std::ferror(out_) != 0; }
 
   // The line for one step, without writing it.
   std::string Line(const CPU& cpu, const Assembler& assembler, int ended) const;

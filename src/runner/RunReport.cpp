@@ -23,6 +23,8 @@ const char* end_name(RunEnd end) {
       return "step_limit";
     case RunEnd::kReturn:
       return "return";
+    case RunEnd::kOutputFailed:
+      return "output_failed";
   }
   return "";
 }
@@ -42,6 +44,8 @@ std::string end_sentence(const RunResult& result, long long max_steps) {
       return "step limit of " + std::to_string(max_steps) + " instructions reached";
     case RunEnd::kReturn:
       return "return from the subroutine";
+    case RunEnd::kOutputFailed:
+      return "the trace could not be written";
   }
   return "";
 }
@@ -70,6 +74,8 @@ RunnerStatus status_of(RunEnd end) {
       return kStatusMachineError;
     case RunEnd::kStepLimit:
       return kStatusStepLimit;
+    case RunEnd::kOutputFailed:
+      return kStatusOutputFailed;
   }
   return kStatusMachineError;
 }

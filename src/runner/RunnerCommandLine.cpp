@@ -100,8 +100,8 @@ void write_runner_help(std::FILE* out) {
       "     (a directory, FIFO, socket or device), not text (a zero byte), or too long\n"
       "     (over %ld characters)\n"
       "  %d  the command line is wrong\n"
-      "  %d  the report could not be written (standard output failed: a full disk,\n"
-      "     a closed output); the run's own outcome is lost with it\n",
+      "  %d  the report or the trace could not be written (a full disk, a closed\n"
+      "     output); a traced run stops there, and its own outcome is lost\n",
       kUnprintablePlaceholder, HeadlessRunner::kDefaultMaxSteps, kStatusEnded, kStatusMachineError,
       kStatusAssemblyFailed, kStatusStepLimit, kStatusFileUnreadable, kMaxSourceLength,
       kStatusUsage, kStatusOutputFailed);

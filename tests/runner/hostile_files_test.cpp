@@ -96,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "No space left on device"},
         OutputCase{"TraceToAClosedOutput", "--trace " + source_path("examples/hello.zib"), ">&-",
                    "Bad file descriptor"},
+        // An endless program traced into a failed output stops at once instead of running on
+        // to its hundred-millionth step.
+        OutputCase{"EndlessTraceToAClosedOutput",
+                   "--trace " + write_temp_file("endless.zib", ":l\nadd A #1\njmp :l\nend\n"),
+                   ">&-", "Bad file descriptor"},
         OutputCase{"HelpToAFullDisk", "--help", "> /dev/full", "No space left on device"},
         // Even the words about an unreadable file are a report: that they are lost counts.
         OutputCase{"FileProblemAsJsonToAFullDisk", "--json /nonexistent.zib", "> /dev/full",
