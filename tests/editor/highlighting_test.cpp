@@ -9,6 +9,7 @@
 #include <FL/fl_draw.H>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -135,6 +136,23 @@ TEST_F(HighlightingTest, EveryStyleIsReadableOnBlackAndWarningsDifferInFont) {
     if (style != kWarningStyle) {
       EXPECT_NE(Highlighting().entry(style).font, warning_font);
     }
+  }
+}
+
+// The help page's editor section shows each colour the editor uses, so its legend cannot drift
+// from the colours drawn.
+TEST_F(HighlightingTest, HelpPageLegendShowsEveryColour) {
+  std::string page = read_file(ZIB_SOURCE_DIR "/data/zib_cpu_help.html");
+  size_t start = page.find("name=\"editor\"");
+  size_t end = page.find("name=\"inspector\"");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  std::string section = page.substr(start, end - start);
+  for (int s = kMnemonicStyle; s <= kWarningStyle; ++s) {
+    Rgb c = rgb_of(Highlighting().entry(static_cast<SourceStyle>(s)).color);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "\"#%02x%02x%02x\"", c.r, c.g, c.b);
+    EXPECT_NE(section.find(hex), std::string::npos) << hex;
   }
 }
 

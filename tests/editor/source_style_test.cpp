@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 
+#include "EditorFixture.h"
 #include "ui/editor/SourceStyle.h"
 #include "ui/editor/SourceStyler.h"
 
@@ -128,6 +131,25 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"LabelNameTooLong", kLongLabel + "x", std::string(256, '!')},
                       StyleCase{"ZeroByteInTheText", std::string("end\0x", 5), "mmm !"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The example programs all assemble: not one character of them is a warning.
+TEST(SourceStyleExamplesTest, ExampleProgramsShowNoWarning) {
+  int examples = 0;
+  for (const std::string& name : list_folder(ZIB_SOURCE_DIR "/examples")) {
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".zib") continue;
+    ++examples;
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(ZIB_SOURCE_DIR "/examples/") + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    std::string styles = style_all(text.str());
+    size_t warning = styles.find(kWarningStyle);
+    EXPECT_EQ(warning, std::string::npos)
+        << "at: " << text.str().substr(warning == std::string::npos ? 0 : warning, 40);
+  }
+  EXPECT_GE(examples, 10);
+}
 
 // A source text and its styles in strings, changed as the editor's buffers are.
 class StringSource : public StyledSource {
