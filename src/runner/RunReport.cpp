@@ -138,8 +138,8 @@ void write_text_report(std::FILE* out, const CPU& cpu, const RunResult& result,
   std::fprintf(out, "ended: %s\n", end_sentence(result, max_steps).c_str());
 }
 
-void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result,
-                       long long max_steps) {
+void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result, long long max_steps,
+                       const std::string& extra_members) {
   std::fprintf(out, "{\n  \"ended\": \"%s\",\n  \"exit_status\": %d,\n", end_name(result.end),
                status_of(result.end));
   std::fprintf(out, "  \"description\": %s,\n",
@@ -169,7 +169,7 @@ void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result,
     std::fprintf(out, "    %s%s\n", json_string(lines[row]).c_str(),
                  row + 1 < lines.size() ? "," : "");
   }
-  std::fprintf(out, "  ]\n}\n");
+  std::fprintf(out, "  ]%s\n}\n", extra_members.c_str());
 }
 
 void write_json_assembly_failure(std::FILE* out, const std::vector<std::string>& messages) {

@@ -35,6 +35,18 @@ bool parse_runner_options(int argc, const char* const* argv, RunnerOptions* opti
         options->json = true;
       } else if (argument == "-t" || argument == "--trace") {
         options->trace = true;
+      } else if (argument == "-s" || argument == "--symbols") {
+        options->symbols = true;
+      } else if (argument == "-d" || argument == "--dump" || argument.rfind("--dump=", 0) == 0) {
+        const bool inline_value = argument.size() > 6 && argument[6] == '=';
+        if (!inline_value && i + 1 >= argc) {
+          *error = "option " + argument + " needs ADDRESS:LENGTH";
+          return false;
+        }
+        MemoryDump dump;
+        if (!parse_memory_dump(inline_value ? argument.substr(7) : argv[++i], &dump, error))
+          return false;
+        options->dumps.push_back(dump);
       } else if (argument == "-n" || argument == "--max-steps" ||
                  argument.rfind("--max-steps=", 0) == 0) {
         const bool inline_value = argument.size() > 11 && argument[11] == '=';
@@ -85,6 +97,10 @@ void write_runner_help(std::FILE* out) {
       "  -t, --trace        print each executed instruction: its address, the instruction\n"
       "                     as the source writes it, and what it wrote (with --json the\n"
       "                     trace goes to standard error)\n"
+      "  -d, --dump ADDRESS:LENGTH  also show LENGTH bytes of memory from ADDRESS, a number\n"
+      "                     or a label with an offset (:data, :data+8), in hex and decimal;\n"
+      "                     give it again for more\n"
+      "  -s, --symbols      also show the labels and their addresses\n"
       "  -h, --help         print this help\n"
       "\n"
       "The assembler's messages go to standard error, one a line, as the window would\n"
@@ -140,12 +156,23 @@ int run_and_report(int argc, const char* const* argv, std::FILE* out, std::FILE*
     return kStatusAssemblyFailed;
   }
 
+  for (MemoryDump& dump : options.dumps) {
+    if (!resolve_memory_dump(runner.assembler(), &dump, &error)) {
+      std::fprintf(err, "zibrun: %s\n", error.c_str());
+      return kStatusUsage;
+    }
+  }
+
   InstructionTracer tracer(options.json ? err : out);
   const RunResult result = runner.Run(options.max_steps, options.trace ? &tracer : nullptr);
   if (options.json) {
-    write_json_report(out, runner.cpu(), result, options.max_steps);
+    write_json_report(out, runner.cpu(), result, options.max_steps,
+                      json_run_details(runner.cpu(), runner.assembler(), runner.messages(),
+                                       options.dumps, options.symbols));
   } else {
     write_text_report(out, runner.cpu(), result, options.max_steps);
+    write_text_dumps(out, runner.cpu(), options.dumps);
+    if (options.symbols) write_text_symbols(out, runner.assembler());
   }
   return status_of(result.end);
 }

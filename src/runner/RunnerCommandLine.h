@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runner/HeadlessRunner.h"
+#include "runner/RunDetails.h"
 
 // What the command line asks for.
 struct RunnerOptions {
@@ -11,6 +13,8 @@ struct RunnerOptions {
   long long max_steps = HeadlessRunner::kDefaultMaxSteps;
   bool json = false;
   bool trace = false;
+  std::vector<MemoryDump> dumps;  // --dump, in the order given
+  bool symbols = false;
   bool help = false;
 };
 

@@ -8,6 +8,11 @@
 
 int main(int argc, char** argv) {
   reserve_standard_descriptors();
+  // A report held whole until the final flush fails there, where the stream can still tell why
+  // (a full disk, a closed output); one that overflows a small buffer fails in the middle and
+  // the cause is lost.
+  static char buffer[1 << 20];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   int status = run_zibrun(argc, argv, stdout, stderr);
   // run_zibrun has flushed the report; closing can still fail where the file system reports
   // errors only then.

@@ -163,7 +163,17 @@ TEST(JsonReport, HoldsTheSameAsOneObject) {
       "  \"screen\": [\n"
       "    \" H\",\n";
   for (int row = 1; row < 24; ++row) expected += "    \"\",\n";
-  expected += "    \"\"\n  ]\n}\n";
+  expected +=
+      "    \"\"\n  ],\n"
+      "  \"messages\": [],\n"
+      "  \"float_register_bits\": {\"FA\": \"0x00000000\", \"FB\": \"0x3dcccccd\", "
+      "\"FC\": \"0x00000000\", \"FD\": \"0x00000000\", \"FE\": \"0x00000000\", "
+      "\"FF\": \"0x00000000\", \"FG\": \"0x00000000\", \"FH\": \"0x00000000\"},\n"
+      "  \"screen_bytes\": [\n"
+      "    \"0048" +
+      std::string(156, '0') + "\",\n";
+  for (int row = 1; row < 24; ++row) expected += "    \"" + std::string(160, '0') + "\",\n";
+  expected += "    \"" + std::string(160, '0') + "\"\n  ]\n}\n";
   EXPECT_EQ(result.out, expected);
 }
 

@@ -1,0 +1,186 @@
+#include "runner/RunDetails.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "assembler/Assembler.h"
+#include "machine/CPU.h"
+#include "runner/RunReport.h"
+
+namespace {
+constexpr int kBytesPerLine = 8;
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+
+bool is_label_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool read_number(const std::string& text, long long* value) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  *value = std::strtoll(text.c_str(), nullptr, 10);
+  return true;
+}
+
+std::string hex_bytes(const unsigned char* bytes, int count) {
+  std::string text;
+  char pair[3];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+    text += pair;
+  }
+  return text;
+}
+
+std::string dump_heading(const MemoryDump& dump) {
+  std::string where = dump.label.empty() ? std::to_string(dump.address)
+                                         : dump.written.substr(0, dump.written.rfind(':')) + " (" +
+                                               std::to_string(dump.address) + ")";
+  return "memory at " + where + ", " + std::to_string(dump.length) +
+         (dump.length == 1 ? " byte" : " bytes");
+}
+}  // namespace
+
+bool parse_memory_dump(const std::string& text, MemoryDump* dump, std::string* error) {
+  *dump = MemoryDump();
+  dump->written = text;
+  const size_t colon = text.rfind(':');
+  const auto refuse = [&](const std::string& why) {
+    *error = "--dump " + text + ": " + why;
+    return false;
+  };
+  if (colon == std::string::npos || colon == 0) {
+    return refuse("write ADDRESS:LENGTH, e.g. 10000:16 or :data+8:4");
+  }
+  if (!read_number(text.substr(colon + 1), &dump->length) || dump->length < 1 ||
+      dump->length > kLongestDump) {
+    return refuse("the length must be a number of bytes from 1 to " + std::to_string(kLongestDump));
+  }
+  const std::string address = text.substr(0, colon);
+  if (address[0] != ':') {
+    if (!read_number(address, &dump->offset)) {
+      return refuse("the address must be a number or a label such as :data or :data+8");
+    }
+    return true;
+  }
+  size_t end = 1;
+  while (end < address.size() && is_label_character(address[end])) ++end;
+  dump->label = address.substr(0, end);
+  if (end == 1) return refuse("the address must be a number or a label such as :data or :data+8");
+  if (end == address.size()) return true;
+  if ((address[end] != '+' && address[end] != '-') ||
+      !read_number(address.substr(end + 1), &dump->offset)) {
+    return refuse("the address must be a number or a label such as :data or :data+8");
+  }
+  if (address[end] == '-') dump->offset = -dump->offset;
+  return true;
+}
+
+bool resolve_memory_dump(const Assembler& assembler, MemoryDump* dump, std::string* error) {
+  long long address = dump->offset;
+  if (!dump->label.empty()) {
+    bool found = false;
+    for (int i = 0; i < assembler.label_count && i < Assembler::kMaxLabels && !found; ++i) {
+      if (dump->label == assembler.labels[i].name) {
+        address += assembler.labels[i].address;
+        found = true;
+      }
+    }
+    if (!found) {
+      *error = "--dump " + dump->written + ": the program defines no label " + dump->label;
+      return false;
+    }
+  }
+  if (address < 0 || address + dump->length > CPU::kMemorySize) {
+    *error = "--dump " + dump->written + ": " + std::to_string(address) + ".." +
+             std::to_string(address + dump->length - 1) + " lies outside memory (0.." +
+             std::to_string(CPU::kMemorySize - 1) + ")";
+    return false;
+  }
+  dump->address = static_cast<int>(address);
+  return true;
+}
+
+void write_text_dumps(std::FILE* out, const CPU& cpu, const std::vector<MemoryDump>& dumps) {
+  for (const MemoryDump& dump : dumps) {
+    std::fprintf(out, "%s:\n", dump_heading(dump).c_str());
+    for (long long line = 0; line < dump.length; line += kBytesPerLine) {
+      const int count = static_cast<int>(std::min<long long>(kBytesPerLine, dump.length - line));
+      const unsigned char* bytes = cpu.memory + dump.address + line;
+      std::string hex;
+      std::string decimal;
+      char cell[8];
+      for (int i = 0; i < kBytesPerLine; ++i) {
+        if (i < count) {
+          std::snprintf(cell, sizeof cell, " %02x", bytes[i]);
+          hex += cell;
+          std::snprintf(cell, sizeof cell, " %3d", bytes[i]);
+          decimal += cell;
+        } else {
+          hex += "   ";
+        }
+      }
+      std::fprintf(out, "%8lld %s  %s\n", dump.address + line, hex.c_str(), decimal.c_str());
+    }
+  }
+}
+
+void write_text_symbols(std::FILE* out, const Assembler& assembler) {
+  std::fprintf(out, "symbols:\n");
+  for (int i = 0; i < assembler.label_count && i < Assembler::kMaxLabels; ++i) {
+    std::fprintf(out, "  %-24s %d\n", assembler.labels[i].name, assembler.labels[i].address);
+  }
+}
+
+std::string json_run_details(const CPU& cpu, const Assembler& assembler,
+                             const std::vector<std::string>& messages,
+                             const std::vector<MemoryDump>& dumps, bool symbols) {
+  std::string json = ",\n  \"messages\": [";
+  for (size_t i = 0; i < messages.size(); ++i) json += (i ? ", " : "") + json_string(messages[i]);
+  json += "],\n  \"float_register_bits\": {";
+  for (int n = 0; n < CPU::kRegisterCount; ++n) {
+    unsigned bits;
+    std::memcpy(&bits, &cpu.float_registers[n], sizeof bits);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", bits);
+    json +=
+        std::string(n ? ", " : "") + "\"F" + static_cast<char>('A' + n) + "\": \"" + text + "\"";
+  }
+  json += "},\n  \"screen_bytes\": [";
+  for (int row = 0; row < kScreenRows; ++row) {
+    json += std::string(row ? "," : "") + "\n    \"" +
+            hex_bytes(cpu.memory + row * kScreenColumns, kScreenColumns) + "\"";
+  }
+  json += "\n  ]";
+  if (!dumps.empty()) {
+    json += ",\n  \"memory\": [";
+    for (size_t d = 0; d < dumps.size(); ++d) {
+      const MemoryDump& dump = dumps[d];
+      const unsigned char* bytes = cpu.memory + dump.address;
+      json += std::string(d ? "," : "") + "\n    {\"at\": " +
+              (dump.label.empty() ? std::to_string(dump.address)
+                                  : json_string(dump.written.substr(0, dump.written.rfind(':')))) +
+              ", \"address\": " + std::to_string(dump.address) +
+              ", \"length\": " + std::to_string(dump.length) + ", \"hex\": \"" +
+              hex_bytes(bytes, static_cast<int>(dump.length)) + "\", \"bytes\": [";
+      for (long long i = 0; i < dump.length; ++i) {
+        json += (i ? ", " : "") + std::to_string(bytes[i]);
+      }
+      json += "]}";
+    }
+    json += "\n  ]";
+  }
+  if (symbols) {
+    json += ",\n  \"symbols\": [";
+    for (int i = 0; i < assembler.label_count && i < Assembler::kMaxLabels; ++i) {
+      json += std::string(i ? "," : "") +
+              "\n    {\"label\": " + json_string(assembler.labels[i].name) +
+              ", \"address\": " + std::to_string(assembler.labels[i].address) + "}";
+    }
+    json += std::string(assembler.label_count ? "\n  " : "") + "]";
+  }
+  return json;
+}
