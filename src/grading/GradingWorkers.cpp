@@ -7,16 +7,21 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "grading/ProgramGrader.h"
 
 namespace {
+// Files handed to a worker ahead of the one it grades, so that it never waits for the parent to
+// be scheduled between two files.
+constexpr size_t kFilesQueuedPerWorker = 4;
+
 struct Worker {
   pid_t pid = -1;
-  int tasks = -1;     // the parent writes file numbers here, one a line
-  int results = -1;   // the worker writes one encoded grade a line here
-  long current = -1;  // the file it is grading, -1 when idle
+  int tasks = -1;           // the parent writes file numbers here, one a line
+  int results = -1;         // the worker writes one encoded grade a line here
+  std::deque<long> queued;  // the files handed to it, in order; the first is being graded
   std::string received;
 };
 
@@ -33,9 +38,8 @@ bool write_all(int fd, const std::string& text) {
 
 // The worker's life: read a file number, grade that file, write the grade; until the parent
 // closes the task pipe.
-[[noreturn]] void work(const Suite& suite, const std::vector<std::string>& paths, int tasks,
+[[noreturn]] void work(ProgramGrader& grader, const std::vector<std::string>& paths, int tasks,
                        int results) {
-  ProgramGrader grader(suite);
   std::string pending;
   char chunk[256];
   for (;;) {
@@ -56,16 +60,20 @@ bool write_all(int fd, const std::string& text) {
 
 class WorkerPool {
  public:
-  WorkerPool(const Suite& suite, const std::vector<std::string>& paths, int count)
+  WorkerPool(const Suite& suite, ProgramGrader& grader, const std::vector<std::string>& paths,
+             int count)
       : suite_(suite),
+        grader_(grader),
         paths_(paths),
         workers_(count),
         grades_(paths.size()),
-        done_(paths.size(), false) {}
+        done_(paths.size(), false) {
+    for (size_t i = 0; i < paths.size(); ++i) pending_.push_back(static_cast<long>(i));
+  }
 
   std::vector<ProgramGrade> Run() {
     for (Worker& worker : workers_) {
-      if (next_ < paths_.size() && Spawn(&worker)) Assign(&worker);
+      if (!pending_.empty() && Spawn(&worker)) Assign(&worker);
     }
     while (Busy()) {
       std::vector<pollfd> polled;
@@ -85,10 +93,9 @@ class WorkerPool {
       }
     }
     for (Worker& worker : workers_) Retire(&worker);
-    // Files never handed out (no worker could be started) are graded here.
-    ProgramGrader grader(suite_);
+    // Files no worker took (none could be started) are graded here.
     for (size_t i = 0; i < paths_.size(); ++i) {
-      if (!done_[i]) grades_[i] = grader.Grade(paths_[i]);
+      if (!done_[i]) grades_[i] = grader_.Grade(paths_[i]);
     }
     return grades_;
   }
@@ -96,7 +103,7 @@ class WorkerPool {
  private:
   bool Busy() const {
     for (const Worker& worker : workers_) {
-      if (worker.current >= 0) return true;
+      if (!worker.queued.empty()) return true;
     }
     return false;
   }
@@ -124,27 +131,34 @@ class WorkerPool {
       }
       close(tasks[1]);
       close(results[0]);
-      work(suite_, paths_, tasks[0], results[1]);
+      work(grader_, paths_, tasks[0], results[1]);
     }
     close(tasks[0]);
     close(results[1]);
     worker->pid = pid;
     worker->tasks = tasks[1];
     worker->results = results[0];
-    worker->current = -1;
+    worker->queued.clear();
     worker->received.clear();
     return true;
   }
 
+  // Tops the worker's queue up; closes its tasks once nothing is left to hand out.
   void Assign(Worker* worker) {
-    if (next_ >= paths_.size()) {
-      worker->current = -1;
-      close(worker->tasks);
-      worker->tasks = -1;
+    std::string tasks;
+    while (worker->queued.size() < kFilesQueuedPerWorker && !pending_.empty()) {
+      worker->queued.push_back(pending_.front());
+      pending_.pop_front();
+      tasks += std::to_string(worker->queued.back()) + "\n";
+    }
+    if (!tasks.empty() && !write_all(worker->tasks, tasks)) {
+      Lost(worker);
       return;
     }
-    worker->current = static_cast<long>(next_++);
-    if (!write_all(worker->tasks, std::to_string(worker->current) + "\n")) Lost(worker);
+    if (pending_.empty() && worker->tasks >= 0) {
+      close(worker->tasks);
+      worker->tasks = -1;
+    }
   }
 
   void Receive(Worker* worker) {
@@ -161,20 +175,22 @@ class WorkerPool {
       const std::string line = worker->received.substr(0, newline + 1);
       worker->received.erase(0, newline + 1);
       ProgramGrade grade;
-      if (worker->current < 0 || !decode_grade(line, &grade)) continue;
-      grades_[worker->current] = grade;
-      done_[worker->current] = true;
-      Assign(worker);
-      if (worker->pid < 0) return;
+      if (worker->queued.empty() || !decode_grade(line, &grade)) continue;
+      const long index = worker->queued.front();
+      worker->queued.pop_front();
+      grades_[index] = grade;
+      done_[index] = true;
     }
+    if (worker->tasks >= 0) Assign(worker);
   }
 
-  // The worker died or its pipe broke: its program is graded 0 with the reason, and a new
-  // worker takes over.
+  // The worker died or its pipe broke: the program it was grading gets 0 with the reason, the
+  // files queued behind it go back to the others, and a new worker takes over.
   void Lost(Worker* worker) {
     const int status = Retire(worker);
-    const long index = worker->current;
-    worker->current = -1;
+    const long index = worker->queued.empty() ? -1 : worker->queued.front();
+    for (size_t i = worker->queued.size(); i > 1; --i) pending_.push_front(worker->queued[i - 1]);
+    worker->queued.clear();
     if (index >= 0 && !done_[index]) {
       std::string reason = "the grader's worker stopped while running this program";
       if (WIFSIGNALED(status)) reason += " (signal " + std::to_string(WTERMSIG(status)) + ")";
@@ -191,7 +207,7 @@ class WorkerPool {
       grades_[index] = grade;
       done_[index] = true;
     }
-    if (next_ < paths_.size() && Spawn(worker)) Assign(worker);
+    if (!pending_.empty() && Spawn(worker)) Assign(worker);
   }
 
   int Retire(Worker* worker) {
@@ -208,11 +224,14 @@ class WorkerPool {
   }
 
   const Suite& suite_;
+  // Built once before the workers start: each inherits it ready, without building the machine
+  // and the assembler's tables again.
+  ProgramGrader& grader_;
   const std::vector<std::string>& paths_;
   std::vector<Worker> workers_;
   std::vector<ProgramGrade> grades_;
   std::vector<bool> done_;
-  size_t next_ = 0;
+  std::deque<long> pending_;  // files not yet handed to a worker
 };
 }  // namespace
 
@@ -224,8 +243,8 @@ int processor_count() {
 std::vector<ProgramGrade> grade_programs(const Suite& suite, const std::vector<std::string>& paths,
                                          int workers) {
   if (workers > static_cast<int>(paths.size())) workers = static_cast<int>(paths.size());
+  ProgramGrader grader(suite);
   if (workers <= 1) {
-    ProgramGrader grader(suite);
     std::vector<ProgramGrade> grades;
     for (const std::string& path : paths) grades.push_back(grader.Grade(path));
     return grades;
@@ -235,7 +254,7 @@ std::vector<ProgramGrade> grade_programs(const Suite& suite, const std::vector<s
   struct sigaction previous = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
-  std::vector<ProgramGrade> grades = WorkerPool(suite, paths, workers).Run();
+  std::vector<ProgramGrade> grades = WorkerPool(suite, grader, paths, workers).Run();
   sigaction(SIGPIPE, &previous, nullptr);
   return grades;
 }
