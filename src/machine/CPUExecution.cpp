@@ -96,7 +96,8 @@ int CPU::Step() {
 
 void CPU::Execute() {
   Initialize();
-  if (!main_window) return;  // the run driver lives on the window's event loop
+  // The run driver lives on the window's event loop; a program that cannot start has no run.
+  if (!main_window || halted) return;
   Fl::remove_timeout(cpu_execute, main_window);
   Fl::add_timeout(0.0, cpu_execute, main_window);
 }

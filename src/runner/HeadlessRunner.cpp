@@ -37,6 +37,8 @@ bool HeadlessRunner::NextIsEnd() const {
 
 RunResult HeadlessRunner::Run(long long max_steps, InstructionTracer* tracer) {
   cpu_->Initialize();
+  // A program that cannot even start is halted with its error before its first step.
+  if (cpu_->halted) return Finish(RunEnd::kMachineError, 0, cpu_->pc);
   return tracer ? RunLoop<true, false>(max_steps, tracer, -1)
                 : RunLoop<false, false>(max_steps, nullptr, -1);
 }
@@ -102,6 +104,10 @@ std::string describe_machine_error(int code, int pc_before, const CPU& cpu) {
                std::to_string(CPU::kStackTop) + ")";
       }
       if (static_cast<unsigned>(cpu.pc) > static_cast<unsigned>(CPU::kLastProgramCounter)) {
+        if (pc_before == cpu.program_start && cpu.pc == pc_before) {
+          return "program starts past the last address an instruction can start at (" +
+                 std::to_string(CPU::kLastProgramCounter) + ")";
+        }
         return "jump target outside memory";
       }
       return "memory address out of range";

@@ -90,6 +90,25 @@ TEST_F(ExecutionControlTest, AProgramStartingWithEndTakesOneStep) {
   EXPECT_EQ(cpu().int_registers[A], 0);
 }
 
+// The end instruction fits in memory's last two bytes, but pc may not go past 1048573: the
+// program cannot start, and says so instead of stopping without a word.
+TEST_F(ExecutionControlTest, AProgramStartingPastTheLastPcShowsItsError) {
+  const int start = CPU::kLastProgramCounter + 1;
+  load_program(cpu(), {op("end")}, start);
+  window->execute_button->activate();
+  window->reset_button->activate();
+  window->step_button->activate();
+  cpu().delay = 0;
+  UserScript user(window);
+  user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
+  ASSERT_TRUE(user.play());
+  pump_events();
+  EXPECT_EQ(window->err_box->color(), FL_RED);
+  EXPECT_EQ(buttons(), kAfterError);
+  EXPECT_EQ(shown(window->pc_output), std::to_string(start));
+  EXPECT_EQ(cpu().error_code, CPU::kAddressError);
+}
+
 TEST_F(ExecutionControlTest, StopHaltsAfterTheCurrentInstructionAndResumeGoesOn) {
   // 10 turns of: add A #1; load B 20000; add B #1; store B 20000; cmp A #10; ifne 10000; end
   // The word at 20000 counts the turns, and Initialize leaves it alone.
