@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
-# Builds the assembler's fuzz target with clang in build-fuzz/ and runs it for a bounded time.
-#   fuzz/run.sh [seconds] [more libFuzzer flags]      60 seconds by default
-# The seeds in fuzz/corpus/ stay as they are; new inputs worth keeping collect in
-# fuzz/corpus-run/, and an input that breaks the assembler is saved in build-fuzz/artifacts/.
+# Builds one fuzz target with clang in build-fuzz/ and runs it for a bounded time.
+#   fuzz/run.sh TARGET [SECONDS] [more libFuzzer flags]
+# TARGET is assembler, machine or runner; 60 seconds by default. The seeds in fuzz/corpus/TARGET/
+# stay as they are; new inputs worth keeping collect in fuzz/corpus-run/TARGET/, and an input
+# that breaks a promise is saved in build-fuzz/artifacts/TARGET/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+case "${1:-}" in
+  assembler | machine | runner) target=$1 ;;
+  *)
+    echo "usage: fuzz/run.sh assembler|machine|runner [seconds] [libFuzzer flags]" >&2
+    exit 2
+    ;;
+esac
+shift
 seconds=${1:-60}
 if [ $# -gt 0 ]; then shift; fi
 build="$here/build-fuzz"
 
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DZIB_BUILD_FUZZERS=ON \
       -DZIB_BUILD_TESTS=OFF -DZIB_BUILD_BENCHMARKS=OFF > /dev/null
-cmake --build "$build" --target assembler_fuzzer -j "$(nproc)"
+cmake --build "$build" --target "${target}_fuzzer" -j "${ZIB_FUZZ_JOBS:-2}"
 
-fuzzer="$build/fuzz/assembler_fuzzer"
-mkdir -p "$here/fuzz/corpus-run" "$build/artifacts"
-"$fuzzer" --dictionary > "$build/zib.dict"
-"$fuzzer" -max_total_time="$seconds" -dict="$build/zib.dict" -artifact_prefix="$build/artifacts/" \
-          -print_final_stats=1 "$@" "$here/fuzz/corpus-run" "$here/fuzz/corpus"
+fuzzer="$build/fuzz/${target}_fuzzer"
+run="$here/fuzz/corpus-run/$target"
+artifacts="$build/artifacts/$target"
+mkdir -p "$run" "$artifacts"
+seeds=("$here/fuzz/corpus/$target")
+flags=()
+case $target in
+  assembler)
+    "$fuzzer" --dictionary > "$build/zib.dict"
+    flags+=(-dict="$build/zib.dict")
+    ;;
+  runner)
+    # Program files are Zib source too.
+    seeds+=("$here/fuzz/corpus/assembler")
+    ;;
+esac
+"$fuzzer" -max_total_time="$seconds" "${flags[@]}" -artifact_prefix="$artifacts/" \
+          -print_final_stats=1 "$@" "$run" "${seeds[@]}"

@@ -1,0 +1,113 @@
+// The runner's side of arbitrary bytes: read as a program file, assembled and run with the trace
+// written, and laid into memory as they are to be disassembled at every address. Checks that the
+// file reader keeps exactly the bytes it accepts, that every trace line is one line, and that an
+// immediate float operand is written as a number the assembler reads back to the same float.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "assembler/AddressingScheme.h"
+#include "machine/DecimalText.h"
+#include "runner/HeadlessRunner.h"
+#include "runner/InstructionText.h"
+#include "runner/InstructionTracer.h"
+#include "runner/SourceFile.h"
+
+namespace {
+
+constexpr long long kMaxSteps = 500;
+constexpr size_t kMaxImage = 1024;
+
+void require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "runner broke its promise: %s\n", what);
+  std::abort();
+}
+
+std::string scratch_path() {
+  const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return std::string(folder) + "/zib-runner-fuzzer-" + std::to_string(getpid()) + ".zib";
+}
+
+void check_file_reading(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  require(file && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0,
+          "scratch file written");
+  const SourceFileResult read = read_source_file(path);
+  const bool acceptable =
+      size <= static_cast<size_t>(kMaxSourceLength) && std::memchr(data, '\0', size) == nullptr;
+  require(read.ok == acceptable, "a file is accepted exactly when it is short text");
+  if (read.ok) {
+    require(read.text.size() == size && std::memcmp(read.text.data(), data, size) == 0,
+            "an accepted file is read whole and unchanged");
+  } else {
+    require(!read.problem.empty(), "a refusal says why");
+  }
+}
+
+void check_trace(HeadlessRunner& runner, const uint8_t* data, size_t size) {
+  if (std::memchr(data, '\0', size)) return;
+  if (!runner.Assemble(std::string(reinterpret_cast<const char*>(data), size))) return;
+  char* text = nullptr;
+  size_t length = 0;
+  std::FILE* out = open_memstream(&text, &length);
+  require(out != nullptr, "trace stream opened");
+  InstructionTracer tracer(out);
+  const RunResult result = runner.Run(kMaxSteps, &tracer);
+  std::fclose(out);
+  require(result.instructions >= 0 && result.instructions <= kMaxSteps, "instruction count");
+  require((result.end == RunEnd::kMachineError) == (result.error_code != 0),
+          "an error ends the run as a machine error");
+  require(std::strlen(text) == length, "no zero byte in the trace");
+  long long lines = 0;
+  for (size_t i = 0; i < length; ++i) lines += text[i] == '\n';
+  require(lines <= kMaxSteps + 1, "one line per instruction");
+  require(length == 0 || text[length - 1] == '\n', "the trace ends with a whole line");
+  std::free(text);
+}
+
+// Immediate float operands must read back through the language's own reader.
+void check_float_operand(const DecodedInstruction& instruction) {
+  if (!instruction.info || !instruction.complete || instruction.scheme != kImmediate ||
+      instruction.info->operand != OperandKind::kFloatSource) {
+    return;
+  }
+  float value;
+  std::memcpy(&value, &instruction.value, sizeof value);
+  if (!std::isfinite(value)) return;
+  const std::string text = float_text(value);
+  const float back = to_single(read_decimal_double(text.c_str()));
+  require(std::memcmp(&back, &value, sizeof value) == 0, "a float operand reads back the same");
+}
+
+void check_disassembly(CPU& cpu, const Assembler& assembler, const uint8_t* data, size_t size) {
+  const size_t length = size < kMaxImage ? size : kMaxImage;
+  // At the very end of memory, so that instructions cut off by it are met too.
+  const int start = CPU::kMemorySize - static_cast<int>(length);
+  std::memcpy(cpu.memory + start, data, length);
+  for (int a = start; a < CPU::kMemorySize; ++a) {
+    const DecodedInstruction instruction = decode_instruction(cpu, a);
+    const std::string text = instruction_text(instruction, assembler);
+    require(!text.empty() && text.find('\n') == std::string::npos, "one line of text");
+    require(!instruction.complete || a + instruction.length <= CPU::kMemorySize,
+            "a complete instruction lies in memory");
+    check_float_operand(instruction);
+  }
+  std::memset(cpu.memory + start, 0, length);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = scratch_path();
+  static HeadlessRunner* runner = new HeadlessRunner;
+  check_file_reading(path, data, size);
+  check_trace(*runner, data, size);
+  check_disassembly(runner->machine(), runner->assembler(), data, size);
+  return 0;
+}
