@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -146,7 +147,11 @@ class WorkerPool {
   // Tops the worker's queue up; closes its tasks once nothing is left to hand out.
   void Assign(Worker* worker) {
     std::string tasks;
-    while (worker->queued.size() < kFilesQueuedPerWorker && !pending_.empty()) {
+    // Near the end of the class the files are shared out evenly, so that one worker's queue does
+    // not wait behind a slow program while the others are idle.
+    const size_t target =
+        1 + std::min(kFilesQueuedPerWorker - 1, pending_.size() / workers_.size());
+    while (worker->queued.size() < target && !pending_.empty()) {
       worker->queued.push_back(pending_.front());
       pending_.pop_front();
       tasks += std::to_string(worker->queued.back()) + "\n";

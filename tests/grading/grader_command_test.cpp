@@ -1,12 +1,20 @@
 // The grader as a teacher runs it: the example class, a batch with bad programs, the reports
 // and the exit statuses.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "GradingTestSupport.h"
 #include "grading/GraderCommandLine.h"
+#include "grading/GradingWorkers.h"
 #include "grading/JsonValue.h"
+#include "grading/Suite.h"
 
 namespace {
 
@@ -24,7 +32,8 @@ bool has_row(const std::string& table, const std::string& cell, const std::strin
     const std::string line = table.substr(at, end - at);
     const size_t cell = line.find(" " + points);
     const size_t after = cell + points.size() + 1;
-    if (cell != std::string::npos && (after == line.size() || line[after] == ' ') && line.size() >= result.size() &&
+    if (cell != std::string::npos && (after == line.size() || line[after] == ' ') &&
+        line.size() >= result.size() &&
         line.compare(line.size() - result.size(), result.size(), result) == 0)
       return true;
     at = end;
@@ -180,6 +189,53 @@ TEST(Grader, ABadSuiteIsNamedAndNothingIsGraded) {
                             ":2:22: case \"x\": expect.regs: unknown key (expected registers, "
                             "float_registers, memory, screen, screen_rows, ended, error_code or "
                             "sp)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The processes this test process has started.
+std::vector<pid_t> child_processes() {
+  std::vector<pid_t> children;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream list(task.path() / "children");
+    pid_t pid;
+    while (list >> pid) children.push_back(pid);
+  }
+  return children;
+}
+
+// A worker killed while it runs a program: that program gets 0 with the reason, the files
+// queued behind it go to a new worker, and the rest of the class is graded.
+TEST(Grader, AWorkerThatDiesCostsOnlyItsProgram) {
+  Suite suite;
+  std::string error;
+  ASSERT_TRUE(parse_suite(R"({"max_steps": 1000000000000, "cases": [
+      {"name": "sets A", "expect": {"registers": {"A": 5}}}]})",
+                          "s.json", &suite, &error));
+  std::vector<std::string> paths = {write_temp_file("forever.zib", ":l\njmp :l\nend\n")};
+  for (int i = 0; i < 5; ++i) {
+    paths.push_back(write_temp_file("good" + std::to_string(i) + ".zib", "load A #5\nend\n"));
+  }
+  std::vector<ProgramGrade> grades;
+  std::thread grading([&] { grades = grade_programs(suite, paths, 2); });
+  // The worker with the endless loop is the one still running once the others are done.
+  std::vector<pid_t> children;
+  for (int tries = 0; tries < 500; ++tries) {
+    children = child_processes();
+    if (children.size() == 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(children.size(), 1u);
+  kill(children[0], SIGKILL);
+  grading.join();
+  ASSERT_EQ(grades.size(), paths.size());
+  EXPECT_EQ(grades[0].problem, "the grader's worker stopped while running this program (signal 9)");
+  EXPECT_EQ(grades[0].Points(), 0);
+  for (size_t i = 1; i < grades.size(); ++i) {
+    EXPECT_TRUE(grades[i].AllPassed()) << paths[i] << ": " << grades[i].problem;
+  }
 }
 
 }  // namespace
