@@ -44,6 +44,7 @@ RunResult HeadlessRunner::Run(long long max_steps, InstructionTracer* tracer) {
 }
 
 RunResult HeadlessRunner::Continue(long long max_steps, int return_address) {
+  if (cpu_->halted) return Finish(RunEnd::kMachineError, 0, cpu_->pc);
   return return_address >= 0 ? RunLoop<false, true>(max_steps, nullptr, return_address)
                              : RunLoop<false, false>(max_steps, nullptr, -1);
 }

@@ -28,7 +28,6 @@ const char* end_name(RunEnd end) {
   }
   return "";
 }
-
 }  // namespace
 
 std::string end_sentence(const RunResult& result, long long max_steps) {
@@ -51,7 +50,6 @@ std::string end_sentence(const RunResult& result, long long max_steps) {
 }
 
 namespace {
-
 std::string json_float(float value) {
   if (!std::isfinite(value)) return json_string(float_text(value));
   return float_text(value);
