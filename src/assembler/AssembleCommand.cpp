@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "assembler/Assembler.h"
+#include "assembler/UndefinedLabelWarnings.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 
@@ -34,10 +36,18 @@ void assemble_it(EditorWindow* editor) {
   // Release and assemble in one go: nothing draws from the old copy in between.
   delete[] assembler->source_copy;
   assembler->source_copy = copy;
-  if (assembler->Assemble(window->cpu, copy) != 0) return;
+  if (assembler->Assemble(window->cpu, copy) != 0) {
+    // The alerts have been answered; the editor now leads to the line of the first.
+    if (!assembler->messages.empty()) editor->ShowLineAt(assembler->messages.front().position);
+    return;
+  }
   window->execute_button->activate();
   window->reset_button->activate();
   window->step_button->activate();
+  if (!assembler->undefined_labels.empty() && assembler->message_sink) {
+    const std::string warnings = undefined_labels_alert(assembler->undefined_labels);
+    assembler->message_sink(warnings.c_str(), assembler->message_context);
+  }
 }
 
 void assemble_it_cb(Fl_Widget*, void* data) {

@@ -104,6 +104,8 @@ Assembler::~Assembler() {
 int Assembler::Assemble(CPU* machine, char* text) {
   if (!machine || !text || text != source_copy) return 1;
   error = 0;
+  messages.clear();
+  undefined_labels.clear();
   next_address = CPU::kProgramOrigin;
   reference_count = 0;
   label_count = 0;
@@ -139,7 +141,13 @@ int Assembler::Assemble(CPU* machine, char* text) {
   map_end_ = std::min(next_address + 1, CPU::kMemorySize);
 
   if (!end_seen) {
-    Fail("Error: No end instruction found.");
+    // Where the first pass stopped: at an earlier error, or else at the last character of the
+    // text, so that the message leads to the program's last line rather than past it.
+    if (error == 0) {
+      while (p > text && (is_blank(p[-1]) || p[-1] == '\r' || p[-1] == '\n')) --p;
+      if (p > text) --p;
+    }
+    Fail(p, "Error: No end instruction found.");
     return error;
   }
   ResolveLabels();
@@ -157,10 +165,10 @@ char* Assembler::Statement(char* text, bool* end_seen) {
       ++n;
     }
     quoted[n] = '\0';
-    Fail("Error: Illegal instruction error on line %d: %s.", LineOf(text), quoted);
+    Fail(text, "Error: Illegal instruction error on line %d: %s.", LineOf(text), quoted);
     return text;
   }
-  if (!Fits(1)) return text;
+  if (!Fits(text, 1)) return text;
   source_map[next_address].line = Position(text);
 
   char* p = text + std::strlen(info->mnemonic);
@@ -174,7 +182,7 @@ char* Assembler::Statement(char* text, bool* end_seen) {
   } else {
     // "stack", "rest", "exit" and "end" swallow the one character behind them; a comment may
     // follow them on their line, other text is read as a statement of its own.
-    if (!Fits(2)) return p;
+    if (!Fits(text, 2)) return p;
     put_word(cpu->memory, next_address, base);
     cpu->program_end = next_address;
     next_address += 2;
@@ -190,7 +198,7 @@ char* Assembler::DataDirective(char* text) {
     char* stop = start;
     while (!is_line_end(*stop) && *stop != ';') ++stop;
     long long length = stop - start;
-    if (!Fits(length + 1)) return text;
+    if (!Fits(text, length + 1)) return text;
     std::memcpy(cpu->memory + next_address, start, static_cast<size_t>(length));
     cpu->memory[next_address + length] = 0;
     next_address += static_cast<int>(length) + 1;
@@ -200,20 +208,20 @@ char* Assembler::DataDirective(char* text) {
   char kind = text[1];
   if (kind != 'B' && kind != 'I' && kind != 'F' && kind != '(') {
     // Not fatal: reading goes on behind the "#".
-    Report("Error: Illegal constant instruction error.");
+    Report(text, "Error: Illegal constant instruction error.");
     return text + 1;
   }
   char* number = text + 2;
   if (kind == 'B') {
-    if (!Fits(1)) return text;
+    if (!Fits(text, 1)) return text;
     cpu->memory[next_address] = static_cast<unsigned char>(read_decimal_int(number));
     next_address += 1;
   } else if (kind == 'I') {
-    if (!Fits(4)) return text;
+    if (!Fits(text, 4)) return text;
     put_int(cpu->memory, next_address, read_decimal_int(number));
     next_address += 4;
   } else if (kind == 'F') {
-    if (!Fits(4)) return text;
+    if (!Fits(text, 4)) return text;
     float value = to_single(read_decimal_double(number));
     int bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -222,7 +230,7 @@ char* Assembler::DataDirective(char* text) {
   } else {
     int count = read_decimal_int(number);
     if (count > 0) {
-      if (!Fits(count)) return text;
+      if (!Fits(text, count)) return text;
       next_address += count;
     }
   }
@@ -230,21 +238,21 @@ char* Assembler::DataDirective(char* text) {
 }
 
 char* Assembler::CommentLine(char* text) {
-  if (!Fits(1)) return text;
+  if (!Fits(text, 1)) return text;
   source_map[next_address].line = Position(text);
   return skip_to_line_end(text);
 }
 
 char* Assembler::LabelDefinition(char* text) {
-  if (!Fits(1)) return text;
+  if (!Fits(text, 1)) return text;
   source_map[next_address].label = Position(text);
   if (label_count == kMaxLabels) {
-    Fail("Error: Too many labels (at most %d) on line %d", kMaxLabels, LineOf(text));
+    Fail(text, "Error: Too many labels (at most %d) on line %d", kMaxLabels, LineOf(text));
     return text;
   }
   int length = name_length(text);
   if (length > kMaxLabelLength) {
-    Fail("Error: Label name too long (at most %d characters) on line %d", kMaxLabelLength,
+    Fail(text, "Error: Label name too long (at most %d characters) on line %d", kMaxLabelLength,
          LineOf(text));
     return text;
   }
@@ -259,17 +267,17 @@ char* Assembler::TwoArgument(char* text, unsigned short base) {
   char* p = skip_blanks(text);
   int reg = which_register(p);
   if (reg < 0) {
-    Fail("Error: Illegal register number");
+    Fail(p, "Error: Illegal register number");
     return p;
   }
   p = skip_blanks(p + 1);
   int value;
   int scheme = addressing_scheme(p, &value, source_copy);
   if (scheme < 0) {
-    Fail("Error: Illegal addressing scheme.");
+    Fail(p, "Error: Illegal addressing scheme.");
     return p;
   }
-  if (!RecordReference(scheme, p, value) || !Fits(7)) return p;
+  if (!RecordReference(scheme, p, value) || !Fits(p, 7)) return p;
   put_word(cpu->memory, next_address, base + scheme);
   cpu->memory[next_address + 2] = static_cast<unsigned char>(reg);
   put_int(cpu->memory, next_address + 3, operand_value(scheme, value));
@@ -282,10 +290,10 @@ char* Assembler::OneArgument(char* text, unsigned short base) {
   int value;
   int scheme = addressing_scheme(p, &value, source_copy);
   if (scheme < 0) {
-    Fail("Error: Illegal addressing scheme.");
+    Fail(p, "Error: Illegal addressing scheme.");
     return p;
   }
-  if (!RecordReference(scheme, p, value) || !Fits(6)) return p;
+  if (!RecordReference(scheme, p, value) || !Fits(p, 6)) return p;
   put_word(cpu->memory, next_address, base + scheme);
   put_int(cpu->memory, next_address + 2, operand_value(scheme, value));
   next_address += 6;
@@ -294,7 +302,7 @@ char* Assembler::OneArgument(char* text, unsigned short base) {
 
 char* Assembler::NoArgument(char* text, unsigned short code) {
   char* p = skip_blanks(text);
-  if (!Fits(2)) return p;
+  if (!Fits(p, 2)) return p;
   put_word(cpu->memory, next_address, code);
   next_address += 2;
   return skip_to_line_end(p);
@@ -305,12 +313,13 @@ bool Assembler::RecordReference(int scheme, char* operand, int token) {
   const char* colon = scheme == kLabelScheme ? operand : operand + 1;
   // A name no definition can have would stay unresolved without a word; say so instead.
   if (name_length(colon) > kMaxLabelLength) {
-    Fail("Error: Label name too long (at most %d characters) on line %d", kMaxLabelLength,
+    Fail(colon, "Error: Label name too long (at most %d characters) on line %d", kMaxLabelLength,
          LineOf(colon));
     return false;
   }
   if (reference_count == kMaxReferences) {
-    Fail("Error: Too many label references (at most %d) on line %d", kMaxReferences, LineOf(colon));
+    Fail(colon, "Error: Too many label references (at most %d) on line %d", kMaxReferences,
+         LineOf(colon));
     return false;
   }
   references[reference_count++] = token;
@@ -324,13 +333,13 @@ void Assembler::ResolveLabels() {
   if (a >= cpu->program_end) return;
   for (;;) {
     if (a > cpu->program_end) {
-      Fail("Error: No end statement inserted.");
+      Fail(SourceBefore(cpu->program_end), "Error: No end statement inserted.");
       return;
     }
     int word = get_word(cpu->memory, a);
     const InstructionInfo* info = instruction_info(word / 10);
     if (!info) {
-      Fail("Error: Illegal instruction inserted at %d.", a);
+      Fail(SourceBefore(a), "Error: Illegal instruction inserted at %d.", a);
       return;
     }
     if (info->number == kEndInstruction) return;
@@ -358,35 +367,44 @@ void Assembler::ReplaceLabel(int address) {
       return;
     }
   }
+  // The operand keeps its reference token, as before; the user hears of it as a warning.
+  undefined_labels.push_back(
+      {std::string(name, static_cast<size_t>(length)), reference_position(value), LineOf(name)});
 }
 
-bool Assembler::Fits(long long bytes) {
+bool Assembler::Fits(const char* at, long long bytes) {
   if (next_address + bytes <= kMemorySize) return true;
-  Fail("Error: Out of range memory address: %d", next_address);
+  Fail(at, "Error: Out of range memory address: %d", next_address);
   return false;
 }
 
-namespace {
-void send(Assembler::MessageSink sink, void* context, const char* format, va_list arguments) {
+void Assembler::Send(const char* at, const char* format, va_list arguments) {
   char message[512];
   std::vsnprintf(message, sizeof message, format, arguments);
-  if (sink) sink(message, context);
+  messages.push_back({message, Position(at), LineOf(at)});
+  if (message_sink) message_sink(message, message_context);
 }
-}  // namespace
 
-void Assembler::Report(const char* format, ...) {
+void Assembler::Report(const char* at, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  send(message_sink, message_context, format, arguments);
+  Send(at, format, arguments);
   va_end(arguments);
 }
 
-void Assembler::Fail(const char* format, ...) {
+void Assembler::Fail(const char* at, const char* format, ...) {
   error = 1;
   va_list arguments;
   va_start(arguments, format);
-  send(message_sink, message_context, format, arguments);
+  Send(at, format, arguments);
   va_end(arguments);
+}
+
+const char* Assembler::SourceBefore(int address) const {
+  for (int a = std::min(address, CPU::kMemorySize - 1); a >= CPU::kProgramOrigin; --a) {
+    if (source_map[a].line != SourceMapEntry::kNone) return source_copy + source_map[a].line;
+  }
+  return source_copy;
 }
 
 int Assembler::LineOf(const char* position) const {

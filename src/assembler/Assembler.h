@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdarg>
+#include <string>
+#include <vector>
+
 class CPU;
 class MainWindow;
 
@@ -15,6 +19,21 @@ struct SourceMapEntry {
   static constexpr int kNone = -1;
   int line = kNone;   // first character of the statement, or the ";" of a comment line
   int label = kNone;  // the ":" of the label definition that names this address
+};
+
+// A message of the assembler and where it stopped reading: a position in the assembled copy of
+// the text and that position's line, counted from 1.
+struct AssemblerMessage {
+  std::string text;
+  int position;
+  int line;
+};
+
+// A label operand that names no label: the name with its ":", and where it is written.
+struct UndefinedLabel {
+  std::string name;
+  int position;
+  int line;
 };
 
 // Turns Zib source text into data and machine code in the machine's memory, from address 10000,
@@ -60,6 +79,11 @@ class Assembler {
 
   MessageSink message_sink;
   void* message_context;
+  // Every message of the latest assembly, in order, with where it arose.
+  std::vector<AssemblerMessage> messages;
+  // The label operands of the latest assembly that name no label, in the order of the program.
+  // The assembly still succeeds: an undefined label the program never reaches does no harm.
+  std::vector<UndefinedLabel> undefined_labels;
 
  private:
   char* Statement(char* text, bool* end_seen);
@@ -69,10 +93,13 @@ class Assembler {
   bool RecordReference(int scheme, char* operand, int token);
   void ResolveLabels();
   // Whether the next `bytes` bytes from the location counter lie in memory; reports them if not.
-  bool Fits(long long bytes);
-  // Reports a message; Fail also ends the assembly's first pass.
-  void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void Report(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool Fits(const char* at, long long bytes);
+  // Reports a message about the text at `at`; Fail also ends the assembly's first pass.
+  void Fail(const char* at, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void Report(const char* at, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void Send(const char* at, const char* format, va_list arguments);
+  // The source of the statement at or before a program address, for messages of the second pass.
+  const char* SourceBefore(int address) const;
   int LineOf(const char* position) const;
   int Position(const char* text) const { return static_cast<int>(text - source_copy); }
 

@@ -31,7 +31,11 @@ CPU::CPU(MainWindow* window)
       last_access(-1),
       delay(25),
       compare(0),
-      error_code(0) {
+      error_code(0),
+      error_check(MachineCheck::kNone),
+      error_detail(0),
+      error_instruction(-1),
+      instruction_address(-1) {
   pc = program_start;
   ShowProgramCounter();
   ClearMemory();
@@ -52,7 +56,7 @@ inline bool beyond(int address, int last) {
 
 int CPU::IMemory(int address) {
   if (beyond(address, kLastWordAddress)) {
-    Error(kAddressError);
+    Fail(MachineCheck::kMemoryRead, address);
     return 0;
   }
   int value;
@@ -64,7 +68,7 @@ int CPU::IMemory(int address) {
 
 void CPU::IMemory(int address, int value) {
   if (beyond(address, kLastWordAddress)) {
-    Error(kAddressError);
+    Fail(MachineCheck::kMemoryWrite, address);
     return;
   }
   std::memcpy(memory + address, &value, sizeof value);
@@ -74,7 +78,7 @@ void CPU::IMemory(int address, int value) {
 
 float CPU::FMemory(int address) {
   if (beyond(address, kLastWordAddress)) {
-    Error(kAddressError);
+    Fail(MachineCheck::kMemoryRead, address);
     return 0.0f;
   }
   float value;
@@ -86,7 +90,7 @@ float CPU::FMemory(int address) {
 
 void CPU::FMemory(int address, float value) {
   if (beyond(address, kLastWordAddress)) {
-    Error(kAddressError);
+    Fail(MachineCheck::kMemoryWrite, address);
     return;
   }
   std::memcpy(memory + address, &value, sizeof value);
@@ -96,7 +100,7 @@ void CPU::FMemory(int address, float value) {
 
 char CPU::BMemory(int address) {
   if (beyond(address, kLastByteAddress)) {
-    Error(kAddressError);
+    Fail(MachineCheck::kMemoryRead, address);
     return 0;
   }
   last_access = last_read = address;
@@ -107,7 +111,7 @@ char CPU::BMemory(int address) {
 void CPU::BMemory(int address, char value) {
   // A one-byte write shares the 4-byte bound.
   if (beyond(address, kLastWordAddress)) {
-    Error(kAddressError);
+    Fail(MachineCheck::kMemoryWrite, address);
     return;
   }
   memory[address] = static_cast<unsigned char>(value);
@@ -132,7 +136,9 @@ void highlight(Fl_Output* output) {
   output->redraw();
 }
 
-inline bool valid_register(char reg) { return reg >= 0 && reg < CPU::kRegisterCount; }
+inline bool valid_register(char reg) {
+  return reg >= 0 && reg < CPU::kRegisterCount;
+}
 }  // namespace
 
 void CPU::InitIntegerRegister(char reg, int value) {
@@ -202,8 +208,8 @@ void CPU::ShowStackPointer() {
     main_window->redraw();
   }
   // Shown before it is tested, so an out-of-range stack pointer is visible.
-  if (sp < kStackBottom) Error(kAddressError);
-  if (sp > kStackTop) Error(kAddressError);
+  if (sp < kStackBottom) Fail(MachineCheck::kStackUnderflow, sp);
+  if (sp > kStackTop) Fail(MachineCheck::kStackOverflow, sp);
 }
 
 void CPU::ShowCompareInWindow() {
@@ -249,6 +255,8 @@ void CPU::Error(int code) {
     if (error_code == 0) error_code = code;
   } else {
     error_code = 0;
+    error_check = MachineCheck::kNone;
+    instruction_address = -1;
   }
   if (!main_window || !main_window->err_box) return;
   if (code != 0) {
@@ -267,7 +275,8 @@ void CPU::Initialize() {
   halted = 0;
   compare = 0;
   started = 1;
-  if (main_window && main_window->memory_region) main_window->memory_region->user_address = program_start;
+  if (main_window && main_window->memory_region)
+    main_window->memory_region->user_address = program_start;
   pc = program_start;
   ShowProgramCounter();
   sp = kStackBottom;

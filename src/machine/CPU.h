@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "machine/MachineCheck.h"
+
 class MainWindow;
 
 // A place an instruction writes its result to: a register of the instruction's file, memory bytes,
@@ -63,6 +65,14 @@ class CPU {
   // The code of the first error since the machine was last initialised; 0 = none. The window
   // does not show it; a headless run reports it.
   int error_code;
+  // The first failed check since the machine was last initialised (kNone while error_code is 0),
+  // the address or number it concerns, and the address of the instruction that failed it: for a
+  // program counter found outside the program, the instruction that sent it there (-1 if none).
+  MachineCheck error_check;
+  int error_detail;
+  int error_instruction;
+  // The address of the instruction being executed, or the last one executed; -1 before the first.
+  int instruction_address;
 
   // --- State and memory ---
   void ClearMemory();
@@ -86,7 +96,8 @@ class CPU {
   // Inline, because every instruction checks pc up to three times; only showing it needs a window.
   void ShowProgramCounter() {
     if (main_window) ShowProgramCounterInWindow();
-    if (static_cast<unsigned>(pc) > static_cast<unsigned>(kLastProgramCounter)) Error(kAddressError);
+    if (static_cast<unsigned>(pc) > static_cast<unsigned>(kLastProgramCounter))
+      Fail(MachineCheck::kProgramCounterOutsideMemory, pc);
   }
   void ShowStackPointer();
   void ShowCompare() {
@@ -95,6 +106,8 @@ class CPU {
   void Running(int state);
   void Halt();
   void Error(int code);
+  // Records the first failed check with its detail, then raises the check's error code.
+  void Fail(MachineCheck check, int detail = 0);
   void Initialize();
 
   // --- Instruction decoding ---

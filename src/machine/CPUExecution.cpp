@@ -48,7 +48,7 @@ int CPU::Step() {
   if (halted) {
     usleep(kHaltedPauseMicroseconds);  // a driver still calling a halted machine just idles
   } else if (pc < program_start || pc > program_end) {
-    Error(kAddressError);
+    Fail(MachineCheck::kProgramCounterOutsideProgram, pc);
   } else {
     if (main_window) Running(1);  // a windowless run has no indicator and no event pump
     last_write = last_read = -1;
@@ -58,21 +58,22 @@ int CPU::Step() {
     }
 
     // pc, the bad instruction's address, stays for the user to see on every illegal case.
+    instruction_address = pc;
     if (static_cast<unsigned>(pc) > static_cast<unsigned>(kMemorySize - 2)) {
-      Error(kAddressError);  // not even the operation word lies in memory
+      Fail(MachineCheck::kInstructionPastMemory, pc);  // not even the operation word fits
     } else {
       int word = memory[pc] | memory[pc + 1] << 8;
       int number = word / 10;
       const InstructionInfo* info = instruction_info(number);
       if (!info) {
-        Error(kIllegalInstruction);
+        Fail(MachineCheck::kIllegalInstruction, number);
       } else if (number == kEndInstruction) {
         result = 1;
       } else if (static_cast<unsigned>(pc) >
                  static_cast<unsigned>(kMemorySize - instruction_length(info->form))) {
-        Error(kAddressError);  // the instruction would run past the end of memory
+        Fail(MachineCheck::kInstructionPastMemory, pc);
       } else if (!register_byte_ok(*this, *info)) {
-        Error(kIllegalInstruction);
+        Fail(MachineCheck::kIllegalRegister, memory[pc + 2]);
       } else {
         pc += 2;
         ShowProgramCounter();

@@ -129,7 +129,7 @@ void CPU::FMult(char scheme, char reg, int value) {
 void CPU::Div(char scheme, char reg, int value) {
   int divisor = GetValue(scheme, value);
   if (divisor == 0) {
-    Error(kDivisionByZero);
+    Fail(MachineCheck::kDivisionByZero);
     return;
   }
   if (!register_number_ok(*this, reg)) return;
@@ -141,7 +141,7 @@ void CPU::Div(char scheme, char reg, int value) {
 void CPU::FDiv(char scheme, char reg, int value) {
   float divisor = FGetValue(scheme, value);
   if (divisor == 0.0f) {  // true for -0.0 as well; a NaN divisor divides
-    Error(kDivisionByZero);
+    Fail(MachineCheck::kDivisionByZero);
     return;
   }
   if (!register_number_ok(*this, reg)) return;
@@ -151,7 +151,7 @@ void CPU::FDiv(char scheme, char reg, int value) {
 void CPU::Mod(char scheme, char reg, int value) {
   int divisor = GetValue(scheme, value);
   if (divisor == 0) {
-    Error(kDivisionByZero);
+    Fail(MachineCheck::kDivisionByZero);
     return;
   }
   if (!register_number_ok(*this, reg)) return;

@@ -30,7 +30,7 @@ void CPU::GetTwoArguments(char* reg, int* value) {
   // Step fetches only instructions that lie wholly in memory; this keeps any other caller inside
   // memory as well.
   if (!tail_fits(pc, kTwoOperandTail)) {
-    Error(kAddressError);
+    Fail(MachineCheck::kInstructionPastMemory, pc);
     *reg = 0;
     *value = 0;
     return;
@@ -43,7 +43,7 @@ void CPU::GetTwoArguments(char* reg, int* value) {
 
 void CPU::GetOneArgumentInWindow(int* value) {
   if (!tail_fits(pc, kOneOperandTail)) {
-    Error(kAddressError);
+    Fail(MachineCheck::kInstructionPastMemory, pc);
     *value = 0;
     return;
   }
@@ -112,7 +112,7 @@ float CPU::FGetValue(char scheme, int value) {
       if (main_window) main_window->read_widget = main_window->memory_region;
       return FMemory(int_registers[value]);
     case kStackPointerScheme:
-      Error(kStackPointerMisuse);
+      Fail(MachineCheck::kStackPointerFloatSource);
       return 0.0f;
     default:  // a label address is no float; scheme digit 9 reads as 0.0
       return 0.0f;
@@ -138,12 +138,12 @@ Destination resolve_destination(CPU& cpu, char scheme, int value, Destination::K
     case kIndirect:
     case kLabelIndirect:
       if (!writable(value)) {
-        cpu.Error(CPU::kAddressError);
+        cpu.Fail(MachineCheck::kMemoryRead, value);
         return place;
       }
       std::memcpy(&address, cpu.memory + value, sizeof address);
       if (!writable(address)) {
-        cpu.Error(CPU::kAddressError);
+        cpu.Fail(MachineCheck::kMemoryWrite, address);
         return place;
       }
       cpu.last_read = value;
@@ -152,7 +152,7 @@ Destination resolve_destination(CPU& cpu, char scheme, int value, Destination::K
     case kLabelScheme:
       address = value;
       if (!writable(address)) {
-        cpu.Error(CPU::kAddressError);
+        cpu.Fail(MachineCheck::kMemoryWrite, address);
         return place;
       }
       break;
@@ -160,12 +160,12 @@ Destination resolve_destination(CPU& cpu, char scheme, int value, Destination::K
       if (!register_number_ok(cpu, value)) return place;
       address = cpu.int_registers[value];
       if (!writable(address)) {
-        cpu.Error(CPU::kAddressError);
+        cpu.Fail(MachineCheck::kMemoryWrite, address);
         return place;
       }
       break;
     case kStackPointerScheme:
-      cpu.Error(CPU::kStackPointerMisuse);
+      cpu.Fail(MachineCheck::kStackPointerDestination);
       return place;
     default:  // immediate, label address and scheme digit 9 name no place
       return place;

@@ -7,6 +7,6 @@
 // (illegal instruction), so nothing outside the sixteen registers is ever read or written.
 inline bool register_number_ok(CPU& cpu, int number) {
   if (static_cast<unsigned>(number) < static_cast<unsigned>(CPU::kRegisterCount)) return true;
-  cpu.Error(CPU::kIllegalInstruction);
+  cpu.Fail(MachineCheck::kIllegalRegister, number);
   return false;
 }

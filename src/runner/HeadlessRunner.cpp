@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "assembler/UndefinedLabelWarnings.h"
 #include "machine/InstructionSet.h"
 #include "runner/InstructionTracer.h"
 
@@ -23,6 +24,13 @@ bool HeadlessRunner::Assemble(const std::string& source) {
   assembler_->source_copy = new char[source.size() + 1];
   std::memcpy(assembler_->source_copy, source.c_str(), source.size() + 1);
   return assembler_->Assemble(cpu_.get(), assembler_->source_copy) == 0;
+}
+
+std::vector<std::string> HeadlessRunner::warnings() const {
+  std::vector<std::string> lines;
+  for (const UndefinedLabel& label : assembler_->undefined_labels)
+    lines.push_back(undefined_label_warning(label));
+  return lines;
 }
 
 bool inside_program(const CPU& cpu, int address) {
@@ -88,44 +96,11 @@ RunResult HeadlessRunner::Finish(RunEnd end, long long instructions, int pc_befo
   if (end == RunEnd::kMachineError) {
     result.error_code = cpu_->error_code;
     result.error_pc = pc_before;
-    result.error_check = describe_machine_error(cpu_->error_code, pc_before, *cpu_);
+    result.error_check = describe_machine_error(*cpu_);
   }
   return result;
 }
 
-std::string describe_machine_error(int code, int pc_before, const CPU& cpu) {
-  switch (code) {
-    case CPU::kAddressError:
-      if (!inside_program(cpu, pc_before)) {
-        return "program counter outside the program (" + std::to_string(cpu.program_start) + ".." +
-               std::to_string(cpu.program_end) + ")";
-      }
-      if (cpu.sp < CPU::kStackBottom || cpu.sp > CPU::kStackTop) {
-        return "stack pointer outside the stack (" + std::to_string(CPU::kStackBottom) + ".." +
-               std::to_string(CPU::kStackTop) + ")";
-      }
-      if (static_cast<unsigned>(cpu.pc) > static_cast<unsigned>(CPU::kLastProgramCounter)) {
-        if (pc_before == cpu.program_start && cpu.pc == pc_before) {
-          return "program starts past the last address an instruction can start at (" +
-                 std::to_string(CPU::kLastProgramCounter) + ")";
-        }
-        return "jump target outside memory";
-      }
-      return "memory address out of range";
-    case CPU::kIllegalInstruction: {
-      if (pc_before < 0 || pc_before >= CPU::kLastByteAddress) return "illegal instruction";
-      const int word = cpu.memory[pc_before] | cpu.memory[pc_before + 1] << 8;
-      if (instruction_info(word / 10)) {
-        // A real instruction whose register byte or register operand names no register.
-        return "illegal instruction (a register number outside A..H)";
-      }
-      return "illegal instruction (operation word " + std::to_string(word) + ")";
-    }
-    case CPU::kDivisionByZero:
-      return "division by zero";
-    case CPU::kStackPointerMisuse:
-      return "stack pointer used where it is not allowed (as a destination or a float source)";
-    default:
-      return "unknown error";
-  }
+std::string describe_machine_error(const CPU& cpu) {
+  return machine_check_text(cpu.error_check, cpu.error_detail, cpu.program_start, cpu.program_end);
 }

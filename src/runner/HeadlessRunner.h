@@ -47,6 +47,8 @@ class HeadlessRunner {
   RunResult Continue(long long max_steps, int return_address = -1);
 
   const std::vector<std::string>& messages() const { return messages_; }
+  // The assembly's warnings, one a line: every label operand that names no label.
+  std::vector<std::string> warnings() const;
   const CPU& cpu() const { return *cpu_; }
   CPU& machine() { return *cpu_; }
   const Assembler& assembler() const { return *assembler_; }
@@ -63,9 +65,8 @@ class HeadlessRunner {
   std::vector<std::string> messages_;
 };
 
-// Which check of the machine failed, in words, for an error that arose in the instruction at
-// pc_before; cpu is the machine as the error left it.
-std::string describe_machine_error(int code, int pc_before, const CPU& cpu);
+// Which check of the machine failed, in the words of the machine's table of checks.
+std::string describe_machine_error(const CPU& cpu);
 
 // True when the address lies inside the loaded program, where the machine fetches instructions.
 bool inside_program(const CPU& cpu, int address);

@@ -137,6 +137,7 @@ void write_text_report(std::FILE* out, const CPU& cpu, const RunResult& result,
 }
 
 void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result, long long max_steps,
+                       const std::vector<std::string>& warnings,
                        const std::string& extra_members) {
   std::fprintf(out, "{\n  \"ended\": \"%s\",\n  \"exit_status\": %d,\n", end_name(result.end),
                status_of(result.end));
@@ -150,6 +151,11 @@ void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result, 
   } else {
     std::fprintf(out, "  \"error\": null,\n");
   }
+  std::fprintf(out, "  \"warnings\": [");
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    std::fprintf(out, "%s\n    %s", i ? "," : "", json_string(warnings[i]).c_str());
+  }
+  std::fprintf(out, "%s],\n", warnings.empty() ? "" : "\n  ");
   std::fprintf(out, "  \"registers\": {");
   for (int n = 0; n < CPU::kRegisterCount; ++n) {
     std::fprintf(out, "%s\"%s\": %d", n ? ", " : "", kRegisterNames[n], cpu.int_registers[n]);

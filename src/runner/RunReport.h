@@ -33,8 +33,11 @@ std::vector<std::string> screen_lines(const CPU& cpu);
 // number of instructions and how the run ended.
 void write_text_report(std::FILE* out, const CPU& cpu, const RunResult& result,
                        long long max_steps);
-// The same as one JSON object; extra_members, each starting with ",\n  ", go at its end.
+// The same as one JSON object, with the assembler's warnings; extra_members, each starting with
+// ",
+  ", go at its end.
 void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result, long long max_steps,
+                       const std::vector<std::string>& warnings,
                        const std::string& extra_members = "");
 // JSON for a run that never started: the assembler's messages, or why the file is unusable.
 void write_json_assembly_failure(std::FILE* out, const std::vector<std::string>& messages);

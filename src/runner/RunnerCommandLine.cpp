@@ -104,7 +104,8 @@ void write_runner_help(std::FILE* out) {
       "  -h, --help         print this help\n"
       "\n"
       "The assembler's messages go to standard error, one a line, as the window would\n"
-      "show them.\n"
+      "show them, and so do its warnings: each label operand that names no label, with\n"
+      "its line (the program still runs; such an operand holds no usable address).\n"
       "\n"
       "Exit status:\n"
       "  %d  the program ended: its end or exit instruction was reached\n"
@@ -163,10 +164,14 @@ int run_and_report(int argc, const char* const* argv, std::FILE* out, std::FILE*
     }
   }
 
+  // Undefined labels are warnings: the program runs as it was assembled.
+  const std::vector<std::string> warnings = runner.warnings();
+  for (const std::string& warning : warnings) std::fprintf(err, "%s\n", warning.c_str());
+
   InstructionTracer tracer(options.json ? err : out);
   const RunResult result = runner.Run(options.max_steps, options.trace ? &tracer : nullptr);
   if (options.json) {
-    write_json_report(out, runner.cpu(), result, options.max_steps,
+    write_json_report(out, runner.cpu(), result, options.max_steps, warnings,
                       json_run_details(runner.cpu(), runner.assembler(), runner.messages(),
                                        options.dumps, options.symbols));
   } else {

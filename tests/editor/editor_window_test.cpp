@@ -208,7 +208,7 @@ TEST_F(EditorTest, SelectingWithTheMouseKeepsTheTitleButAsksForANewAssemble) {
   changed = 0;
   set_title(editor);
   PretendAssembled();
-  Drag(10, 40, 120, 40);
+  Drag(60, 40, 170, 40);  // right of the line numbers
   EXPECT_TRUE(textbuf->selected());
   EXPECT_EQ(Title(), "Untitled");
   EXPECT_EQ(changed, 0);

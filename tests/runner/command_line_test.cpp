@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      kStatusMachineError,
                      {},
-                     "ended: machine error 3 at pc 10007: division by zero"}),
+                     "ended: machine error 3 at pc 10007: Division by zero"}),
     [](const ::testing::TestParamInfo<BadInputCase>& info) { return info.param.name; });
 
 TEST(BadInput, AFileAtTheLengthLimitStillRuns) {

@@ -58,34 +58,30 @@ INSTANTIATE_TEST_SUITE_P(
         // exit stops the machine like Stop and puts pc back at the start.
         EndCase{"exit", "load A #5\nexit\nend\n", RunEnd::kExitInstruction, 2, 0, 0, "", 10000},
         EndCase{"division_by_zero", "load A #1\ndiv A #0\nend\n", RunEnd::kMachineError, 2, 3,
-                10007, "division by zero", 10014},
+                10007, "Division by zero", 10014},
         EndCase{"mod_by_zero", "mod A #0\nend\n", RunEnd::kMachineError, 1, 3, 10000,
-                "division by zero", 10007},
+                "Division by zero", 10007},
         // The store overwrites the next instruction with zeros: operation word 0.
         EndCase{"illegal_instruction", "load A #0\nstore A :x\n:x\nload B #1\nend\n",
-                RunEnd::kMachineError, 2, 2, 10014, "illegal instruction (operation word 0)",
-                10014},
+                RunEnd::kMachineError, 2, 2, 10014, "Illegal instruction number 0", 10014},
         // bstore puts 9 into the register byte of the instruction at :t, which then names no
         // register; the step refuses it and counts for nothing.
         EndCase{"register_byte_outside_a_to_h",
                 "load B #:t\nadd B #2\nload A #9\nbstore A (B)\n:t\nload C #1\nend\n",
-                RunEnd::kMachineError, 4, 2, 10028,
-                "illegal instruction (a register number outside A..H)", 10028},
+                RunEnd::kMachineError, 4, 2, 10028, "Illegal register number 9", 10028},
         EndCase{"outside_the_program", "jmp 20000\nend\n", RunEnd::kMachineError, 1, 1, 20000,
-                "program counter outside the program (10000..10006)", 20000},
+                "Program counter outside the program (10000..10006)", 20000},
         EndCase{"jump_before_memory", "jmp #-6\nend\n", RunEnd::kMachineError, 1, 1, 10000,
-                "jump target outside memory", -6},
+                "Program counter outside memory: address -6", -6},
         EndCase{"memory_out_of_range", "load A 1048572\nend\n", RunEnd::kMachineError, 1, 1, 10000,
-                "memory address out of range", 10007},
+                "Memory read outside memory: address 1048572", 10007},
         // 2000 pushes fill the stack; the last one leaves sp at 10000.
         EndCase{"stack_overflow", ":loop\npush #1\njmp :loop\nend\n", RunEnd::kMachineError, 3999,
-                1, 10000, "stack pointer outside the stack (2000..9999)", 10006},
+                1, 10000, "Stack overflow: sp would pass 9999", 10006},
         EndCase{"stack_underflow", "pop A\nend\n", RunEnd::kMachineError, 1, 1, 10000,
-                "stack pointer outside the stack (2000..9999)", 10006},
+                "Stack underflow: sp would go below 2000", 10006},
         EndCase{"stack_pointer_as_destination", "store A SP\nend\n", RunEnd::kMachineError, 1, 4,
-                10000,
-                "stack pointer used where it is not allowed (as a destination or a float source)",
-                10007}),
+                10000, "SP used as a destination", 10007}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 TEST(StepLimit, TheEndInstructionIsNoWorkOfItsOwn) {
@@ -155,10 +151,11 @@ TEST(JsonReport, HoldsTheSameAsOneObject) {
       "{\n"
       "  \"ended\": \"machine_error\",\n"
       "  \"exit_status\": 1,\n"
-      "  \"description\": \"machine error 3 at pc 10021: division by zero\",\n"
+      "  \"description\": \"machine error 3 at pc 10021: Division by zero\",\n"
       "  \"instructions\": 4,\n"
       "  \"max_steps\": 50,\n"
-      "  \"error\": {\"code\": 3, \"check\": \"division by zero\", \"pc\": 10021},\n"
+      "  \"error\": {\"code\": 3, \"check\": \"Division by zero\", \"pc\": 10021},\n"
+      "  \"warnings\": [],\n"
       "  \"registers\": {\"A\": 72, \"B\": 0, \"C\": 0, \"D\": 0, \"E\": 0, \"F\": 0, \"G\": 0, "
       "\"H\": 0},\n"
       "  \"float_registers\": {\"FA\": 0.0, \"FB\": 0.1, \"FC\": 0.0, \"FD\": 0.0, \"FE\": 0.0, "
@@ -272,10 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "   10007  exit                      pc=10000\n"},
         TraceCase{"error", "load A #4\ndiv A #0\nend\n",
                   "   10000  load A #4                 A=4\n"
-                  "   10007  div A #0                  error: division by zero\n"},
+                  "   10007  div A #0                  error: Division by zero\n"},
         TraceCase{"outside_the_program", "jmp 30000\nend\n",
                   "   10000  jmp 30000                 pc=30000\n"
-                  "   30000  (outside the program)     error: program counter outside the "
+                  "   30000  (outside the program)     error: Program counter outside the "
                   "program (10000..10006)\n"}),
     [](const ::testing::TestParamInfo<TraceCase>& info) { return info.param.name; });
 

@@ -8,6 +8,7 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
+#include <algorithm>
 #include <cstring>
 
 #include "assembler/AssembleCommand.h"
@@ -19,6 +20,11 @@ char filename[PATH_MAX] = "";
 char title[256] = "";
 int changed = 0;
 int loading = 0;
+
+namespace {
+// Wide enough for five digits of the editor's text.
+constexpr int kLineNumberWidth = 50;
+}  // namespace
 
 // Menu callbacks that take no arguments are installed through this cast.
 #define ZIB_MENU_CB(f) reinterpret_cast<Fl_Callback*>(f)
@@ -79,6 +85,18 @@ EditorWindow::~EditorWindow() {
   delete replace_window;
 }
 
+void EditorWindow::ShowLineAt(int position) {
+  if (!text_editor || !text_editor->buffer()) return;
+  Fl_Text_Buffer* buffer = text_editor->buffer();
+  position = std::max(0, std::min(position, buffer->length()));
+  const int start = buffer->line_start(position);
+  buffer->select(start, buffer->line_end(position));
+  text_editor->insert_position(start);
+  show();
+  text_editor->show_insert_position();
+  Fl::focus(text_editor);
+}
+
 EditorWindow* new_view() {
   EditorWindow* window = new EditorWindow(660, 400, title);
   window->begin();
@@ -92,6 +110,13 @@ EditorWindow* new_view() {
   editor->wrap_mode(Fl_Text_Display::WRAP_AT_COLUMN, 0);
   editor->textfont(FL_COURIER);
   editor->color(FL_BLACK);
+  // Line numbers in a margin, so that a message's "line N" is found at a glance.
+  editor->linenumber_width(kLineNumberWidth);
+  editor->linenumber_font(FL_COURIER);
+  editor->linenumber_size(editor->textsize());
+  editor->linenumber_fgcolor(fl_rgb_color(170, 170, 170));
+  editor->linenumber_bgcolor(fl_rgb_color(40, 40, 40));
+  editor->linenumber_align(FL_ALIGN_RIGHT);
   window->highlighting.reset(new SourceHighlighting(editor));
   window->end();
   window->resizable(editor);

@@ -29,6 +29,10 @@ class EditorWindow : public Fl_Double_Window {
   EditorWindow(int w, int h, const char* label);
   ~EditorWindow() override;
 
+  // Shows and raises the window with the line that holds the text position selected and
+  // scrolled into view, so that a message about that line leads straight to it.
+  void ShowLineAt(int position);
+
   Fl_Window* replace_window;
   Fl_Input* find_input;
   Fl_Input* replace_input;
