@@ -142,12 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         CheckCase{"machine_error_of_another_code", "div A #0\nend\n",
                   R"("expect": {"ended": "machine_error", "error_code": 1})",
-                  "ended: expected machine error 1, got machine error 3 at pc 10000: division by "
+                  "ended: expected machine error 1, got machine error 3 at pc 10000: Division by "
                   "zero"},
         CheckCase{"machine_error_unexpected", "div A #0\nend\n",
                   R"("expect": {"registers": {"A": 0}})",
                   "ended: expected the end or exit instruction, got machine error 3 at pc 10000: "
-                  "division by zero"},
+                  "Division by zero"},
         CheckCase{"subroutine_returns", kSubroutine,
                   R"("setup": {"start": ":sub", "registers": {"A": 1}},
                      "expect": {"ended": "return", "registers": {"A": 2}, "sp": "unchanged"})",

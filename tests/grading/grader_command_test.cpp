@@ -93,7 +93,7 @@ TEST(Grader, GradesTheRestOfABatchWithBadPrograms) {
         << table;
     EXPECT_TRUE(has_row(table, "sets A", "0/3",
                         "ended: expected the end or exit instruction, got machine error 3 at pc "
-                        "10000: division by zero"))
+                        "10000: Division by zero"))
         << table;
     EXPECT_TRUE(has_row(table, missing, "0/3", "cannot be read: No such file or directory"))
         << table;
