@@ -298,6 +298,7 @@ void CPU::Initialize() {
   Error(0);
   // A program that starts past the last address an instruction may start at cannot run: its
   // error, raised above, is raised again once the indicator is cleared, so that it shows.
-  if (static_cast<unsigned>(pc) > static_cast<unsigned>(kLastProgramCounter)) Error(kAddressError);
+  if (static_cast<unsigned>(pc) > static_cast<unsigned>(kLastProgramCounter))
+    Fail(MachineCheck::kProgramCounterOutsideMemory, pc);
   ShowCompare();
 }

@@ -137,8 +137,7 @@ void write_text_report(std::FILE* out, const CPU& cpu, const RunResult& result,
 }
 
 void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result, long long max_steps,
-                       const std::vector<std::string>& warnings,
-                       const std::string& extra_members) {
+                       const std::vector<std::string>& warnings, const std::string& extra_members) {
   std::fprintf(out, "{\n  \"ended\": \"%s\",\n  \"exit_status\": %d,\n", end_name(result.end),
                status_of(result.end));
   std::fprintf(out, "  \"description\": %s,\n",

@@ -34,8 +34,7 @@ std::vector<std::string> screen_lines(const CPU& cpu);
 void write_text_report(std::FILE* out, const CPU& cpu, const RunResult& result,
                        long long max_steps);
 // The same as one JSON object, with the assembler's warnings; extra_members, each starting with
-// ",
-  ", go at its end.
+// ",\n  ", go at its end.
 void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result, long long max_steps,
                        const std::vector<std::string>& warnings,
                        const std::string& extra_members = "");

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"end_alone", "end\n", RunEnd::kEndInstruction, 0, 0, 0, "", 10000},
         // The end instruction fits in the last two bytes, but pc may not go past 1048573.
         EndCase{"start_past_last_pc", "#( 1038574\nend\n", RunEnd::kMachineError, 0, 1, 1048574,
-                "program starts past the last address an instruction can start at (1048573)",
+                "Program counter outside memory: address 1048574",
                 1048574},
         EndCase{"start_at_last_pc", "#( 1038573\nend\n", RunEnd::kEndInstruction, 0, 0, 0, "",
                 1048573},
