@@ -5,14 +5,17 @@
 #include <FL/Fl_Shared_Image.H>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
 #include "main/CaseReplay.h"
+#include "main/ZoomStart.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/zoom/ZoomPreference.h"
 
 void setup_toolkit() {
   Fl::visual(FL_DOUBLE);
@@ -48,7 +51,20 @@ void preload_from_command_line(MainWindow* window, int argc, char** argv) {
   if (argc > 1) preload_source(window, argv[1]);
 }
 
+void apply_start_zoom(MainWindow* window, int asked, ZoomPreference* remembered) {
+  int x, y, w, h;
+  Fl::screen_work_area(x, y, w, h);
+  const int fitting = fitting_zoom(w, h, MainWindow::kWidth, MainWindow::kHeight);
+  window->zoom.Set(start_zoom(asked, std::getenv("ZIB_ZOOM"), *remembered, fitting));
+  window->zoom.Remember(remembered);
+}
+
 int run_simulator(int argc, char** argv) {
+  const int asked_zoom = take_zoom_option(&argc, argv);
+  if (asked_zoom < 0) {
+    std::fprintf(stderr, "zib-cpu: --zoom takes one of 75, 90, 100, 125, 150, 200, 250 or 300\n");
+    return 2;
+  }
   const bool replay = argc > 1 && std::strcmp(argv[1], "--setup") == 0;
   if (replay && argc != 4) {
     std::fprintf(stderr, "Usage: zib-cpu --setup SUITE.json:CASE PROGRAM.zib\n");
@@ -56,6 +72,8 @@ int run_simulator(int argc, char** argv) {
   }
   setup_toolkit();
   MainWindow* window = create_simulator();
+  ZoomPreference preference;
+  apply_start_zoom(window, asked_zoom, &preference);
   if (replay) {
     preload_source(window, argv[3]);
   } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 class MainWindow;
+class ZoomPreference;
 
 // The toolkit's look: double-buffered drawing, the "gtk+" scheme and the dark colours.
 void setup_toolkit();
@@ -17,6 +18,10 @@ void preload_source(MainWindow* window, const char* path);
 // Opens the file named by the first command-line argument, if there is one; further arguments
 // are ignored.
 void preload_from_command_line(MainWindow* window, int argc, char** argv);
+
+// Sets the window's zoom as the program starts (see start_zoom) and keeps choices made with the
+// keys in remembered, which must outlive the window.
+void apply_start_zoom(MainWindow* window, int asked, ZoomPreference* remembered);
 
 // The whole program: set-up, window, the document named by argv[1] if any, event loop. With
 // "--setup SUITE.json:CASE PROGRAM.zib" the program opens with a graded case's setup applied,

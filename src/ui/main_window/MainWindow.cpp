@@ -218,6 +218,9 @@ MainWindow::MainWindow()
   editor = new_view();
   editor->main_window = this;
   editor->hide();
+  zoom.Manage(this);
+  zoom.Manage(editor);
+  zoom.Manage(editor->replace_window);
 
   Fl::focus(memory_region);
   callback(close_main_window_cb, this);

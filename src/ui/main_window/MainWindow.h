@@ -2,6 +2,8 @@
 
 #include <FL/Fl_Double_Window.H>
 
+#include "ui/zoom/Zoom.h"
+
 class Fl_Box;
 class Fl_Output;
 class Fl_Input;
@@ -88,6 +90,8 @@ class MainWindow : public Fl_Double_Window {
   int access_address;
   int display_enabled;
   int update_mode;
+  // The program's zoom: this window, the editor and the memory view are under it.
+  Zoom zoom;
 
  private:
   bool InFastRun() const;

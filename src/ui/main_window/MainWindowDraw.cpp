@@ -36,6 +36,7 @@ void draw_data_flow_arrow(MainWindow& window) {
   Fl_Widget* to = window.write_widget;
   if (!from || !to || from == to) return;
   MemoryRegion* grid = window.memory_region;
+  const Zoom& zoom = window.zoom;
   const Fl_Color color = from == grid ? FL_RED : to == grid ? FL_BLUE : FL_GREEN;
   fl_color(color);
 
@@ -44,46 +45,50 @@ void draw_data_flow_arrow(MainWindow& window) {
   if (grid && (from == grid || to == grid)) {
     const int top = grid->y();
     const int bottom = grid->y() + grid->h();
-    const int half_row = MemoryRegion::kRowHeight / 2;
+    const int half_row = grid->value_cells[0]->h() / 2;
     if (window.access_cell >= 0) {
       memory_y = top + window.access_cell + half_row;
       cell_shown = true;
     } else {
       const int row = window.access_address - grid->first_address;
       if (row >= 0 && row < MemoryRegion::kRows) {
-        window.access_cell = row * MemoryRegion::kRowHeight;
+        window.access_cell = grid->value_cells[row]->y() - top;
         memory_y = top + window.access_cell + half_row;
         cell_shown = true;
       } else if (row < 0) {
-        memory_y = top - 11;
+        memory_y = top - zoom.px(11);
       } else {
-        memory_y = bottom + 9;
+        memory_y = bottom + zoom.px(9);
       }
     }
   }
 
   int read_y;
   if (from == grid) {
-    if (cell_shown) fl_rectf(grid->x() - 10, memory_y, 10, 5);
+    if (cell_shown) fl_rectf(grid->x() - zoom.px(10), memory_y, zoom.px(10), zoom.px(5));
     read_y = memory_y;
   } else {
     read_y = from->y() + from->h() / 2;
-    fl_rectf(from->x() + from->w(), read_y, 15, 5);
+    fl_rectf(from->x() + from->w(), read_y, zoom.px(15), zoom.px(5));
   }
 
   int write_y;
   if (to == grid) {
-    if (cell_shown) fl_draw("@->", grid->x() - 7, memory_y - 1, 5, 5, FL_ALIGN_CENTER, nullptr, 1);
+    if (cell_shown)
+      fl_draw("@->", grid->x() - zoom.px(7), memory_y - zoom.px(1), zoom.px(5), zoom.px(5),
+              FL_ALIGN_CENTER, nullptr, 1);
     write_y = memory_y;
   } else {
     write_y = to->y() + to->h() / 2;
-    fl_draw("@4->", to->x() + to->w() - 10, write_y, 35, 5, FL_ALIGN_CENTER, nullptr, 1);
+    fl_draw("@4->", to->x() + to->w() - zoom.px(10), write_y, zoom.px(35), zoom.px(5),
+            FL_ALIGN_CENTER, nullptr, 1);
   }
 
   // The arrow symbols leave their darker outline colour behind.
   fl_color(color);
   if (read_y >= 0 && write_y >= 0)
-    fl_rectf(kConnectorX, read_y < write_y ? read_y : write_y, 5, std::abs(read_y - write_y) + 5);
+    fl_rectf(zoom.px(kConnectorX), read_y < write_y ? read_y : write_y, zoom.px(5),
+             std::abs(read_y - write_y) + zoom.px(5));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ void MemoryRegion::draw() {
     } else if (a == cpu->last_write || a == cpu->last_read) {
       const bool written = a == cpu->last_write;
       set_colors(value_cells[i], written ? FL_GREEN : FL_CYAN, written ? FL_WHITE : FL_BLACK);
-      main_window->access_cell = kRowHeight * i;
+      main_window->access_cell = value_cells[i]->y() - y();
       main_window->access_address = a;
     } else {
       set_colors(value_cells[i], FL_BLACK, FL_WHITE);

@@ -34,8 +34,13 @@ void MyScreen::draw() {
     return;
   }
   const Fl_Color surround = parent() ? parent()->color() : FL_BACKGROUND_COLOR;
-  const ScreenImage::Look look = {
-      box(), w(), h(), color(), reverse == 1 ? background : foreground, surround};
+  const ScreenImage::Look look = {box(),
+                                  w(),
+                                  h(),
+                                  color(),
+                                  reverse == 1 ? background : foreground,
+                                  surround,
+                                  main_window->zoom.percent()};
   image_->Draw(x(), y(), look, main_window->cpu->memory);
 }
 

@@ -15,16 +15,19 @@ class ScreenImage {
   static constexpr int kCellHeight = 12;
   static constexpr int kMargin = 6;
 
-  // What the picture shows besides the bytes: the box and the colours of a widget of w by h.
+  // What the picture shows besides the bytes: the box and the colours of a widget of w by h,
+  // and the zoom in percent that scales the cells, the margin and the font.
   struct Look {
     Fl_Boxtype box;
     int w, h;
     Fl_Color box_color;
     Fl_Color text_color;
     Fl_Color surround_color;  // what the parent shows outside a box with rounded corners
+    int percent;
     bool operator==(const Look& o) const {
       return box == o.box && w == o.w && h == o.h && box_color == o.box_color &&
-             text_color == o.text_color && surround_color == o.surround_color;
+             text_color == o.text_color && surround_color == o.surround_color &&
+             percent == o.percent;
     }
   };
 
@@ -36,6 +39,12 @@ class ScreenImage {
   // Brings the picture up to date with the look and the kCells bytes of video memory, then copies
   // it to the current window at (x, y). Must be called while the window draws.
   void Draw(int x, int y, const Look& look, const unsigned char* video);
+
+  // Where a cell lies in the picture at percent: its left and top edges and its size, in pixels.
+  struct Cell {
+    int x, y, w, h;
+  };
+  static Cell CellAt(int cell, int percent);
 
  private:
   struct Extent {
@@ -56,4 +65,5 @@ class ScreenImage {
   Extent extents_[256];
   bool measured_;
   int reach_x_, reach_y_;  // how far, in pixels, a character's ink may reach beyond its cell
+  int measured_percent_;
 };

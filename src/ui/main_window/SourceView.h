@@ -19,6 +19,8 @@ class SourceView : public Fl_Scroll {
   ~SourceView() override;
 
   int handle(int event) override;
+  // Lays the rows out again when the view changes size, as under a new zoom.
+  void resize(int x, int y, int w, int h) override;
   // Rebuilds the listing from the assembler's source map.
   void Update();
   // Marks the rows of the current program counter and scrolls them into view.
@@ -33,6 +35,9 @@ class SourceView : public Fl_Scroll {
 
  private:
   void AddRow(int position, int number);
+  // A row's height and the scroll bar's width at the current zoom.
+  int RowHeight() const;
+  int ScrollBarWidth() const;
 
   // Rows by the source position they were made from, and the rows marked now: marking the
   // current line costs the same however long the listing is.

@@ -16,9 +16,10 @@ namespace {
 
 constexpr int kLabelLimit = 255;  // characters of a row's label and of its comment
 
-Fl_Box* make_cell(int x, int y, int w, int h, const char* text) {
+Fl_Box* make_cell(int x, int y, int w, int h, const char* text, int text_size) {
   Fl_Box* cell = new Fl_Box(FL_FLAT_BOX, x, y, w, h, nullptr);
   cell->copy_label(text);
+  cell->labelsize(text_size);
   cell->color(FL_BLACK);
   cell->labelcolor(FL_WHITE);
   cell->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
@@ -38,9 +39,10 @@ void set_marked(Fl_Group* row, bool marked) {
 void SourceView::AddRow(int position, int number) {
   const char* source = main_window->assembler->source_copy;
   const int view_width = w();
-  const int row_width = view_width - kScrollBarWidth;
+  const int row_width = view_width - ScrollBarWidth();
+  const int row_height = RowHeight();
   const int row_x = x();
-  const int row_y = y() + kRowHeight * (number - 1);
+  const int row_y = y() + row_height * (number - 1);
 
   char label[kLabelLimit + 1];
   int n = std::snprintf(label, sizeof label, "%04d ", number);
@@ -51,16 +53,17 @@ void SourceView::AddRow(int position, int number) {
   while (*p && *p != '\n' && *p != ';') ++p;  // a cut text still finds its comment
 
   Fl_Group::current(nullptr);
-  Fl_Group* row = new Fl_Group(row_x, row_y, row_width, kRowHeight);
+  const int text_size = main_window->zoom.Font(FL_NORMAL_SIZE);
+  Fl_Group* row = new Fl_Group(row_x, row_y, row_width, row_height);
   row->color(FL_BLACK);
-  Fl_Box* text_cell = make_cell(row_x, row_y, row_width / 2, kRowHeight, label);
+  Fl_Box* text_cell = make_cell(row_x, row_y, row_width / 2, row_height, label, text_size);
   text_cell->user_data(reinterpret_cast<void*>(static_cast<fl_intptr_t>(position)));
   if (*p == ';') {
     char comment[kLabelLimit + 1];
     int c = 0;
     while (c < kLabelLimit && *p && *p != '\n') comment[c++] = *p++;
     comment[c] = '\0';
-    make_cell(row_x + view_width / 2, row_y, row_width / 2, kRowHeight, comment);
+    make_cell(row_x + view_width / 2, row_y, row_width / 2, row_height, comment, text_size);
   }
   row->end();
   rows_by_position_[position].push_back(lines->children());
@@ -121,17 +124,42 @@ void SourceView::HighlightCurrentSource() {
   const int top = y();
   const int bottom = y() + h();
   const int first_row_y = lines->y() + yposition();  // where row 0 lies when not scrolled
+  const int row_height = RowHeight();
   int position = pending_scroll_ >= 0 ? pending_scroll_ : yposition();
   for (int row : marked_rows_) {
-    const int row_y = first_row_y + kRowHeight * row;
-    if (row_y - position >= top && row_y - position + kRowHeight <= bottom) continue;
-    const int overhang = row_y + kRowHeight - bottom;
-    position = overhang <= 0 ? 0 : (overhang + kRowHeight - 1) / kRowHeight * kRowHeight;
+    const int row_y = first_row_y + row_height * row;
+    if (row_y - position >= top && row_y - position + row_height <= bottom) continue;
+    const int overhang = row_y + row_height - bottom;
+    position = overhang <= 0 ? 0 : (overhang + row_height - 1) / row_height * row_height;
   }
   if (position != yposition() || pending_scroll_ >= 0) {
     pending_scroll_ = position;
     redraw();
   }
+}
+
+int SourceView::RowHeight() const {
+  return main_window ? main_window->zoom.px(kRowHeight) : kRowHeight;
+}
+
+int SourceView::ScrollBarWidth() const {
+  return main_window ? main_window->zoom.px(kScrollBarWidth) : kScrollBarWidth;
+}
+
+void SourceView::resize(int x, int y, int w, int h) {
+  const bool resized = w != this->w() || h != this->h();
+  Fl_Scroll::resize(x, y, w, h);
+  if (!resized || !lines) return;
+  scroll_to(0, 0);
+  lines->resize(x, y, w - ScrollBarWidth(), lines->h());
+  const std::vector<int> marked = marked_rows_;
+  Update();
+  for (int row : marked) {
+    if (row >= lines->children()) continue;
+    set_marked(lines->child(row)->as_group(), true);
+    marked_rows_.push_back(row);
+  }
+  HighlightCurrentSource();
 }
 
 void SourceView::draw() {

@@ -133,7 +133,7 @@ void MemoryView::Populate() {
     for (int r = 0; r < kRows; ++r) {
       std::snprintf(text, sizeof text, "%06d", start_address + kColumns * r);
       address_labels[r]->copy_label(text);
-      address_labels[r]->labelsize(10);
+      address_labels[r]->labelsize(main_window->zoom.Font(10));
       address_labels[r]->redraw();
     }
     shown_start_ = start_address;
@@ -150,16 +150,25 @@ void MemoryView::Populate() {
       if (shown_bytes_[r][c] == byte) continue;
       if (byte >= 32 && byte <= 126) {
         std::snprintf(text, sizeof text, "%c", byte);
-        cell->labelsize(kCharacterLabelSize);
+        cell->labelsize(main_window->zoom.Font(kCharacterLabelSize));
       } else {
         std::snprintf(text, sizeof text, "%03d", byte);
-        cell->labelsize(kNumberLabelSize);
+        cell->labelsize(main_window->zoom.Font(kNumberLabelSize));
       }
       cell->copy_label(text);
       shown_bytes_[r][c] = byte;
       cell->redraw();
     }
   }
+}
+
+void MemoryView::resize(int x, int y, int w, int h) {
+  const bool resized = w != this->w() || h != this->h();
+  Fl_Double_Window::resize(x, y, w, h);
+  if (!resized) return;
+  for (auto& row : shown_bytes_) std::fill(std::begin(row), std::end(row), -1);
+  shown_start_ = -1;
+  redraw();
 }
 
 void MemoryView::redraw() {
@@ -232,6 +241,7 @@ void memory_view_cb(Fl_Widget*, void* data) {
     view->box(FL_FLAT_BOX);
     Fl_Group::current(open_group);
     window->memory_view = view;
+    window->zoom.Manage(view);
   }
   window->memory_view->show();
   window->memory_view->redraw();

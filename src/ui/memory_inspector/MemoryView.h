@@ -23,6 +23,8 @@ class MemoryView : public Fl_Double_Window {
 
   void draw() override;
   int handle(int event) override;
+  // A new size, as under a new zoom, labels every cell again at the zoom's text sizes.
+  void resize(int x, int y, int w, int h) override;
   // Asks for the view to be drawn again from memory. Hides the toolkit's redraw by name: the
   // machine calls this after every instruction, so only the widgets whose contents changed are
   // painted again rather than all 640 cells.
