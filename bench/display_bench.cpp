@@ -1,8 +1,9 @@
 // Speed of runs in the real main window, as a user sees them: a delay-0 run of a program that keeps
-// the whole video screen full of text, with "Update Mode" off and on; the same run's cost for a
-// short and a very long listing; and how long a click on "Stop" takes to halt a delay-0 run.
+// the whole video screen full of text, with "Update Mode" off and on, and at 100% and 200% zoom;
+// the same run's cost for a short and a very long listing; and how long a click on "Stop" takes
+// to halt a delay-0 run.
 // Needs a display: run it under Xvfb, e.g.
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/display_bench
+//   xvfb-run -a -s "-screen 0 3000x1500x24" build/bench/display_bench
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/x.H>
@@ -189,6 +190,30 @@ BENCHMARK(BM_DelayZeroRunFullScreen)
     ->ArgName("update_mode")
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The same full-screen run with the whole window zoomed: every cell, label and the video screen's
+// font drawn at the larger size. Needs a display of at least 2840 by 1400 for 200%.
+void BM_DelayZeroRunFullScreenZoomed(benchmark::State& state) {
+  MainWindow* window = simulator();
+  window->zoom.Set(static_cast<int>(state.range(0)));
+  const Program program = screen_filler(3);
+  const long instructions = program.Count();
+  program.Load(window);
+  settle();
+  for (auto _ : state) run_to_end(window, 1);
+  settle();
+  window->zoom.Set(Zoom::kNormal);
+  settle();
+  state.counters["instructions/s"] = benchmark::Counter(
+      static_cast<double>(instructions) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DelayZeroRunFullScreenZoomed)
+    ->ArgName("zoom")
+    ->Arg(100)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
