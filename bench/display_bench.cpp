@@ -20,9 +20,9 @@
 
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
-#include "machine/ExecutionControl.h"
 #include "machine/InstructionSet.h"
 #include "main/ProgramStart.h"
+#include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/SourceView.h"
 

@@ -1,7 +1,5 @@
 #include "assembler/Assembler.h"
 
-#include <FL/fl_ask.H>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -11,12 +9,13 @@
 #include "machine/CPU.h"
 #include "machine/DecimalText.h"
 #include "machine/InstructionSet.h"
-#include "ui/main_window/MainWindow.h"
-#include "ui/main_window/SourceView.h"
 
-void alert_message(const char* message, void*) {
-  fl_alert("%s", message);
+namespace {
+// Messages go to the standard error stream until someone who shows them takes over.
+void print_message(const char* message, void*) {
+  std::fprintf(stderr, "%s\n", message);
 }
+}  // namespace
 
 namespace {
 constexpr int kMemorySize = CPU::kMemorySize;
@@ -82,13 +81,13 @@ int get_int(const unsigned char* memory, int address) {
 
 Assembler::Assembler()
     : cpu(nullptr),
-      main_window(nullptr),
       label_count(0),
       reference_count(0),
       next_address(CPU::kProgramOrigin),
       source_copy(nullptr),
       error(0),
-      message_sink(alert_message),
+      source_mapped(false),
+      message_sink(print_message),
       message_context(nullptr),
       map_end_(CPU::kProgramOrigin) {
   for (Label& label : labels) {
@@ -106,6 +105,7 @@ int Assembler::Assemble(CPU* machine, char* text) {
   error = 0;
   messages.clear();
   undefined_labels.clear();
+  source_mapped = false;
   next_address = CPU::kProgramOrigin;
   reference_count = 0;
   label_count = 0;
@@ -151,7 +151,7 @@ int Assembler::Assemble(CPU* machine, char* text) {
     return error;
   }
   ResolveLabels();
-  if (main_window && main_window->source_view) main_window->source_view->Update();
+  source_mapped = true;
   return error;
 }
 

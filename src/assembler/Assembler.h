@@ -5,7 +5,6 @@
 #include <vector>
 
 class CPU;
-class MainWindow;
 
 // A label definition: its name with the leading ":" and the address it names.
 struct Label {
@@ -44,8 +43,8 @@ class Assembler {
   static constexpr int kMaxReferences = 1024;
   static constexpr int kMaxLabelLength = 255;
 
-  // Where messages go. The window shows each in a modal alert; the command-line runner, the tests
-  // and the fuzzer may send them elsewhere.
+  // Where messages go: the standard error stream unless set. The window shows each in a modal
+  // alert; the command-line runner, the tests and the fuzzer may send them elsewhere.
   using MessageSink = void (*)(const char* message, void* context);
 
   Assembler();
@@ -67,7 +66,6 @@ class Assembler {
   void ReplaceLabel(int address);
 
   CPU* cpu;
-  MainWindow* main_window;
   Label labels[kMaxLabels];
   int label_count;
   int references[kMaxReferences];
@@ -76,6 +74,9 @@ class Assembler {
   SourceMapEntry source_map[1048576];
   char* source_copy;
   int error;
+  // Whether the last assembly reached the end instruction, so that the source map covers the text
+  // and a listing can show it (labels may still have failed to resolve).
+  bool source_mapped;
 
   MessageSink message_sink;
   void* message_context;
@@ -107,6 +108,3 @@ class Assembler {
   // only up to there rather than the whole map.
   int map_end_;
 };
-
-// Shows a message in the toolkit's modal alert box; the default message sink.
-void alert_message(const char* message, void* context);

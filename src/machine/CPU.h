@@ -4,8 +4,7 @@
 #include <memory>
 
 #include "machine/MachineCheck.h"
-
-class MainWindow;
+#include "machine/MachineObserver.h"
 
 // A place an instruction writes its result to: a register of the instruction's file, memory bytes,
 // or nowhere (schemes that name no place, or an operand that failed its checks).
@@ -15,9 +14,10 @@ struct Destination {
   int index = 0;  // the register number or the memory address
 };
 
-// The simulated Zib machine: memory, registers, flags and the record of the latest accesses. It
-// also presents itself: every change the user should see is pushed into the main window's widgets
-// by the operation that makes it. With no window attached it runs the same way, touching no widget.
+// The simulated Zib machine: memory, registers, flags and the record of the latest accesses. Every
+// change the user should see is reported to the attached observer (the main window, a history, a
+// tracer) by the operation that makes it; with none attached the machine runs the same way and
+// reports nothing.
 class CPU {
  public:
   static constexpr int kMemorySize = 1048576;
@@ -36,11 +36,13 @@ class CPU {
   static constexpr int kDivisionByZero = 3;
   static constexpr int kStackPointerMisuse = 4;
 
-  explicit CPU(MainWindow* main_window);
+  explicit CPU(MachineObserver* observer = nullptr);
   CPU(const CPU&) = delete;
   CPU& operator=(const CPU&) = delete;
 
-  MainWindow* main_window;
+  // Replaces the observer; nullptr detaches it. Several observers attach through an ObserverList.
+  void SetObserver(MachineObserver* observer) { observer_ = observer; }
+  MachineObserver* observer() const { return observer_; }
 
  private:
   // Memory is a heap block of exactly kMemorySize bytes, apart from the registers, so that an
@@ -84,24 +86,22 @@ class CPU {
   void BMemory(int address, char value);
   void InitIntegerRegister(char reg, int value);
   void InitFloatRegister(char reg, float value);
-  // Inline like ShowProgramCounter: a windowless run only stores the value.
+  // Inline like ShowProgramCounter: an unobserved run only stores the value.
   void LoadIntegerRegister(char reg, int value) {
-    if (!main_window && static_cast<unsigned char>(reg) < kRegisterCount) {
-      int_registers[static_cast<int>(reg)] = value;
-    } else {
-      LoadIntegerRegisterInWindow(reg, value);
-    }
+    if (static_cast<unsigned char>(reg) >= kRegisterCount) return;
+    int_registers[static_cast<int>(reg)] = value;
+    if (observer_) observer_->RegisterWritten(MachineObserver::Place::kIntRegister, reg);
   }
   void LoadFloatRegister(char reg, float value);
-  // Inline, because every instruction checks pc up to three times; only showing it needs a window.
+  // Inline, because every instruction checks pc up to three times.
   void ShowProgramCounter() {
-    if (main_window) ShowProgramCounterInWindow();
+    if (observer_) observer_->ProgramCounterShown(pc);
     if (static_cast<unsigned>(pc) > static_cast<unsigned>(kLastProgramCounter))
       Fail(MachineCheck::kProgramCounterOutsideMemory, pc);
   }
   void ShowStackPointer();
   void ShowCompare() {
-    if (main_window) ShowCompareInWindow();
+    if (observer_) observer_->CompareShown(compare);
   }
   void Running(int state);
   void Halt();
@@ -112,12 +112,16 @@ class CPU {
 
   // --- Instruction decoding ---
   void GetTwoArguments(char* reg, int* value);
-  // The operand tail and the immediate source are inline for windowless runs, which read them
-  // for almost every instruction and have no access marks to set.
+  // The operand tail and the immediate source are inline: almost every instruction reads them.
   void GetOneArgument(int* value) {
-    if (main_window || static_cast<unsigned>(pc) > static_cast<unsigned>(kMemorySize - 4)) {
-      GetOneArgumentInWindow(value);
+    if (static_cast<unsigned>(pc) > static_cast<unsigned>(kMemorySize - 4)) {
+      Fail(MachineCheck::kInstructionPastMemory, pc);
+      *value = 0;
       return;
+    }
+    if (observer_) {
+      observer_->ReadFrom(MachineObserver::Place::kMemory, 0);
+      observer_->MemoryAccessed(pc);
     }
     std::memcpy(value, memory + pc, sizeof *value);
     pc += 4;
@@ -185,10 +189,20 @@ class CPU {
   static constexpr int kInfoTextSize = 256;
   void ResolveValues(char* text, int address);
 
+  // Writes `length` bytes at an address already tested, warning the observer first so that it
+  // can keep the old bytes.
+  void WriteMemory(int address, const void* bytes, int length) {
+    if (observer_) observer_->MemoryWriting(*this, address, length);
+    std::memcpy(memory + address, bytes, length);
+    if (observer_) observer_->MemoryWritten(address, length);
+  }
+
  private:
-  void ShowProgramCounterInWindow();
-  void LoadIntegerRegisterInWindow(char reg, int value);
-  void ShowCompareInWindow();
-  void GetOneArgumentInWindow(int* value);
   int GetResolvedValue(char scheme, int value);
+
+  MachineObserver* observer_;
 };
+
+// The sleep after an instruction, in microseconds, for a delay in milliseconds: 0 for none, and
+// clamped to the largest count usleep takes (about 71 minutes) so a huge delay never wraps.
+unsigned delay_microseconds(int milliseconds);

@@ -1,12 +1,9 @@
-#include <FL/Fl.H>
 #include <unistd.h>
 
+#include <limits>
+
 #include "machine/CPU.h"
-#include "machine/ExecutionControl.h"
 #include "machine/InstructionSet.h"
-#include "ui/main_window/MainWindow.h"
-#include "ui/main_window/SourceView.h"
-#include "ui/memory_inspector/MemoryView.h"
 
 namespace {
 constexpr unsigned kHaltedPauseMicroseconds = 100000;
@@ -44,18 +41,19 @@ inline bool register_byte_ok(const CPU& cpu, const InstructionInfo& info) {
 }  // namespace
 
 int CPU::Step() {
-  int result = 0;
   if (halted) {
     usleep(kHaltedPauseMicroseconds);  // a driver still calling a halted machine just idles
-  } else if (pc < program_start || pc > program_end) {
+    if (observer_) Running(0);
+    return 0;
+  }
+  if (observer_) observer_->InstructionStarting(*this);
+  int result = 0;
+  if (pc < program_start || pc > program_end) {
     Fail(MachineCheck::kProgramCounterOutsideProgram, pc);
   } else {
-    if (main_window) Running(1);  // a windowless run has no indicator and no event pump
+    Running(1);
     last_write = last_read = -1;
-    if (main_window) {
-      main_window->read_widget = main_window->write_widget = nullptr;
-      main_window->access_cell = -1;
-    }
+    if (observer_) observer_->MarksCleared();
 
     // pc, the bad instruction's address, stays for the user to see on every illegal case.
     instruction_address = pc;
@@ -81,31 +79,24 @@ int CPU::Step() {
       }
     }
 
-    if (main_window) {
-      main_window->redraw();
-      if (main_window->source_view) {
-        main_window->source_view->HighlightCurrentSource();
-        main_window->source_view->redraw();
-      }
-      if (main_window->memory_view) main_window->memory_view->redraw();
-    }
+    if (observer_) observer_->InstructionFinished();
     if (delay > 0) usleep(delay_microseconds(delay));
   }
-  if (main_window) Running(0);
+  if (observer_) Running(0);
   return result;
 }
 
+// The run itself is paced by whoever drives the machine; these set it up.
 void CPU::Execute() {
   Initialize();
-  // The run driver lives on the window's event loop; a program that cannot start has no run.
-  if (!main_window || halted) return;
-  Fl::remove_timeout(cpu_execute, main_window);
-  Fl::add_timeout(0.0, cpu_execute, main_window);
 }
 
 void CPU::Resume() {
   halted = 0;
-  if (!main_window) return;
-  Fl::remove_timeout(cpu_execute, main_window);
-  Fl::add_timeout(0.0, cpu_execute, main_window);
+}
+
+unsigned delay_microseconds(int milliseconds) {
+  constexpr int kLongest = static_cast<int>(std::numeric_limits<useconds_t>::max() / 1000);
+  if (milliseconds <= 0) return 0;
+  return static_cast<unsigned>(milliseconds < kLongest ? milliseconds : kLongest) * 1000u;
 }

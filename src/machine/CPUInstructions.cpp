@@ -1,13 +1,9 @@
-#include <FL/Fl_Output.H>
-
 #include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "machine/CPU.h"
-#include "machine/ExecutionControl.h"
 #include "machine/RegisterNumber.h"
-#include "ui/main_window/MainWindow.h"
 
 // The 42 instructions. Each resolves its operand first and only then reads its register
 // operand, so a failed read (error, value 0) or a source that is the register itself is seen in
@@ -62,9 +58,8 @@ void CPU::Store(char scheme, char reg, int value) {
   Destination place = GetAddress(scheme, value);
   if (place.kind == Destination::kNone || !register_number_ok(*this, reg)) return;
   int word = int_registers[static_cast<int>(reg)];
-  if (place.kind == Destination::kMemory) std::memcpy(memory + place.index, &word, sizeof word);
-  if (main_window)
-    main_window->read_widget = main_window->int_register_outputs[static_cast<int>(reg)];
+  if (place.kind == Destination::kMemory) WriteMemory(place.index, &word, sizeof word);
+  if (observer_) observer_->ReadFrom(MachineObserver::Place::kIntRegister, reg);
   if (place.kind == Destination::kIntRegister) LoadIntegerRegister(place.index, word);
 }
 
@@ -72,9 +67,11 @@ void CPU::BStore(char scheme, char reg, int value) {
   Destination place = GetAddress(scheme, value);
   if (place.kind == Destination::kNone || !register_number_ok(*this, reg)) return;
   int word = int_registers[static_cast<int>(reg)];
-  if (place.kind == Destination::kMemory) memory[place.index] = static_cast<unsigned char>(word);
-  if (main_window)
-    main_window->read_widget = main_window->int_register_outputs[static_cast<int>(reg)];
+  if (place.kind == Destination::kMemory) {
+    const unsigned char byte = static_cast<unsigned char>(word);
+    WriteMemory(place.index, &byte, 1);
+  }
+  if (observer_) observer_->ReadFrom(MachineObserver::Place::kIntRegister, reg);
   // Into a register the setter writes the whole source register, as it shows it.
   if (place.kind == Destination::kIntRegister) LoadIntegerRegister(place.index, word);
 }
@@ -83,10 +80,8 @@ void CPU::FStore(char scheme, char reg, int value) {
   Destination place = FGetAddress(scheme, value);
   if (place.kind == Destination::kNone || !register_number_ok(*this, reg)) return;
   float number = float_registers[static_cast<int>(reg)];
-  if (place.kind == Destination::kMemory) std::memcpy(memory + place.index, &number, sizeof number);
-  if (main_window) {
-    main_window->read_widget = main_window->float_register_outputs[static_cast<int>(reg)];
-  }
+  if (place.kind == Destination::kMemory) WriteMemory(place.index, &number, sizeof number);
+  if (observer_) observer_->ReadFrom(MachineObserver::Place::kFloatRegister, reg);
   if (place.kind == Destination::kFloatRegister) LoadFloatRegister(place.index, number);
 }
 
@@ -261,7 +256,7 @@ void CPU::Pop(char scheme, int value) {
   sp = wrapping_sub(sp, 4);
   int word = IMemory(sp);
   if (place.kind == Destination::kMemory)
-    std::memcpy(memory + place.index, &word, sizeof word);
+    WriteMemory(place.index, &word, sizeof word);
   else
     LoadIntegerRegister(place.index, word);
   ShowStackPointer();
@@ -273,7 +268,7 @@ void CPU::BPop(char scheme, int value) {
   sp = wrapping_sub(sp, 1);
   char byte = BMemory(sp);
   if (place.kind == Destination::kMemory)
-    memory[place.index] = static_cast<unsigned char>(byte);
+    WriteMemory(place.index, &byte, 1);
   else
     LoadIntegerRegister(place.index, byte);  // char is signed: the byte is sign-extended
   ShowStackPointer();
@@ -285,7 +280,7 @@ void CPU::FPop(char scheme, int value) {
   sp = wrapping_sub(sp, 4);
   float number = FMemory(sp);
   if (place.kind == Destination::kMemory)
-    std::memcpy(memory + place.index, &number, sizeof number);
+    WriteMemory(place.index, &number, sizeof number);
   else
     LoadFloatRegister(place.index, number);
   ShowStackPointer();
@@ -359,7 +354,7 @@ void CPU::Ret() {
 // stack and memory as they are.
 void CPU::Exit() {
   Halt();
-  if (main_window) stop_cb(nullptr, main_window);
+  if (observer_) observer_->Exited();
   pc = program_start;
   ShowProgramCounter();
 }

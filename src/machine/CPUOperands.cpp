@@ -1,12 +1,8 @@
-#include <FL/Fl_Output.H>
-
 #include <cstring>
 
 #include "machine/CPU.h"
 #include "machine/InstructionSet.h"
 #include "machine/RegisterNumber.h"
-#include "ui/main_window/MainWindow.h"
-#include "ui/main_window/MemoryRegion.h"
 
 // Operand tails and the resolution of an operand into a value or a destination. The reads of a
 // source go through the bounds-tested accessors, so they record the access and yield 0 after an
@@ -41,44 +37,28 @@ void CPU::GetTwoArguments(char* reg, int* value) {
   GetOneArgument(value);
 }
 
-void CPU::GetOneArgumentInWindow(int* value) {
-  if (!tail_fits(pc, kOneOperandTail)) {
-    Fail(MachineCheck::kInstructionPastMemory, pc);
-    *value = 0;
-    return;
-  }
-  if (main_window) {
-    main_window->read_widget = main_window->memory_region;
-    main_window->access_address = pc;
-    main_window->access_cell = -1;
-  }
-  std::memcpy(value, memory + pc, sizeof *value);
-  pc += 4;
-  ShowProgramCounter();
-}
-
 int CPU::GetResolvedValue(char scheme, int value) {
   switch (scheme) {
     case kImmediate:
       return value;
     case kIndirect:
     case kLabelIndirect:
-      if (main_window) main_window->read_widget = main_window->memory_region;
+      if (observer_) observer_->ReadFrom(MachineObserver::Place::kMemory, 0);
       return IMemory(IMemory(value));
     case kRegisterScheme:
       if (!register_number_ok(*this, value)) return 0;
-      if (main_window) main_window->read_widget = main_window->int_register_outputs[value];
+      if (observer_) observer_->ReadFrom(MachineObserver::Place::kIntRegister, value);
       return int_registers[value];
     case kDirect:
     case kLabelScheme:
-      if (main_window) main_window->read_widget = main_window->memory_region;
+      if (observer_) observer_->ReadFrom(MachineObserver::Place::kMemory, 0);
       return IMemory(value);
     case kRegisterIndirect:
       if (!register_number_ok(*this, value)) return 0;
-      if (main_window) main_window->read_widget = main_window->memory_region;
+      if (observer_) observer_->ReadFrom(MachineObserver::Place::kMemory, 0);
       return IMemory(int_registers[value]);
     case kLabelAddress:
-      if (main_window) main_window->read_widget = main_window->memory_region;
+      if (observer_) observer_->ReadFrom(MachineObserver::Place::kMemory, 0);
       return value;
     case kStackPointerScheme:
       return sp;
@@ -96,20 +76,20 @@ float CPU::FGetValue(char scheme, int value) {
     }
     case kIndirect:
     case kLabelIndirect:
-      if (main_window) main_window->read_widget = main_window->memory_region;
+      if (observer_) observer_->ReadFrom(MachineObserver::Place::kMemory, 0);
       return FMemory(IMemory(value));
     case kRegisterScheme:
       if (!register_number_ok(*this, value)) return 0.0f;
-      if (main_window) main_window->read_widget = main_window->float_register_outputs[value];
+      if (observer_) observer_->ReadFrom(MachineObserver::Place::kFloatRegister, value);
       return float_registers[value];
     case kDirect:
     case kLabelScheme:
-      if (main_window) main_window->read_widget = main_window->memory_region;
+      if (observer_) observer_->ReadFrom(MachineObserver::Place::kMemory, 0);
       return FMemory(value);
     case kRegisterIndirect:
       // The address comes from the integer register of that number.
       if (!register_number_ok(*this, value)) return 0.0f;
-      if (main_window) main_window->read_widget = main_window->memory_region;
+      if (observer_) observer_->ReadFrom(MachineObserver::Place::kMemory, 0);
       return FMemory(int_registers[value]);
     case kStackPointerScheme:
       Fail(MachineCheck::kStackPointerFloatSource);
@@ -122,15 +102,17 @@ float CPU::FGetValue(char scheme, int value) {
 namespace {
 // The destination of the two files differs only in the register it names.
 Destination resolve_destination(CPU& cpu, char scheme, int value, Destination::Kind register_kind) {
+  MachineObserver* observer = cpu.observer();
   Destination place;
   int address;
   switch (scheme) {
     case kRegisterScheme:
       if (!register_number_ok(cpu, value)) return place;
-      if (MainWindow* window = cpu.main_window) {
-        window->write_widget = register_kind == Destination::kIntRegister
-                                   ? window->int_register_outputs[value]
-                                   : window->float_register_outputs[value];
+      if (observer) {
+        observer->WrittenTo(register_kind == Destination::kIntRegister
+                                ? MachineObserver::Place::kIntRegister
+                                : MachineObserver::Place::kFloatRegister,
+                            value);
       }
       place.kind = register_kind;
       place.index = value;
@@ -171,9 +153,9 @@ Destination resolve_destination(CPU& cpu, char scheme, int value, Destination::K
       return place;
   }
   cpu.last_write = cpu.last_access = address;
-  if (MainWindow* window = cpu.main_window) {
-    window->access_address = address;
-    window->write_widget = window->memory_region;
+  if (observer) {
+    observer->MemoryAccessed(address);
+    observer->WrittenTo(MachineObserver::Place::kMemory, 0);
   }
   place.kind = Destination::kMemory;
   place.index = address;

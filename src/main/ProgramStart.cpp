@@ -14,6 +14,7 @@
 #include "main/CaseReplay.h"
 #include "main/ZoomStart.h"
 #include "ui/editor/EditorWindow.h"
+#include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/zoom/ZoomPreference.h"
 
@@ -32,7 +33,7 @@ MainWindow* create_simulator() {
   window->cpu = new CPU(window);
   // The assembler's tables, above all its source map, take megabytes: always on the heap.
   window->assembler = new Assembler();
-  window->assembler->main_window = window;
+  window->assembler->message_sink = alert_message;
   return window;
 }
 

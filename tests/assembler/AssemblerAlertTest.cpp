@@ -1,13 +1,15 @@
 // The assembler's messages reach the user in the toolkit's modal alert box, one after another.
 #include <FL/Fl_Pack.H>
+#include <FL/Fl_Text_Buffer.H>
 
-#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "GuiTestSupport.h"
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
+#include "ui/editor/EditorWindow.h"
+#include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/SourceView.h"
 
@@ -21,14 +23,13 @@ bool shows_line(const std::string& dialog_text, const std::string& message) {
   return false;
 }
 
+// The text is assembled as the "Assemble" button does it, from the editor's buffer.
 class AssemblerAlert : public SimulatorTest {
  protected:
   int Assemble(const char* text) {
-    Assembler* assembler = window->assembler;
-    delete[] assembler->source_copy;
-    assembler->source_copy = new char[std::strlen(text) + 1];
-    std::strcpy(assembler->source_copy, text);
-    return assembler->Assemble(window->cpu, assembler->source_copy);
+    textbuf->text(text);
+    assemble_it(window->editor);
+    return window->assembler->error;
   }
 };
 

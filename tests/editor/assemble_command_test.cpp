@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "EditorFixture.h"
-#include "assembler/AssembleCommand.h"
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
-#include "machine/ExecutionControl.h"
 #include "ui/editor/EditorWindow.h"
+#include "ui/main_window/AssembleCommand.h"
+#include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 
 namespace {

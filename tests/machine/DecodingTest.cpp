@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "MachineCode.h"
-#include "machine/ExecutionControl.h"
+#include "ui/main_window/ExecutionControl.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "GuiTestSupport.h"
 #include "MachineCode.h"
 #include "UserScript.h"
-#include "machine/ExecutionControl.h"
+#include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 
 namespace {

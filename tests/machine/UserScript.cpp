@@ -2,7 +2,7 @@
 
 #include <FL/Fl.H>
 
-#include "machine/ExecutionControl.h"
+#include "ui/main_window/ExecutionControl.h"
 
 UserScript::UserScript(MainWindow* window) : window_(window) {
   Fl::add_check(check, this);

@@ -11,8 +11,8 @@
 
 #include "DisplayTestSupport.h"
 #include "machine/CPU.h"
-#include "machine/ExecutionControl.h"
 #include "machine/InstructionSet.h"
+#include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/MyScreen.h"

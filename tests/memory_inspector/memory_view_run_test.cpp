@@ -11,7 +11,7 @@
 
 #include "MemoryViewFixture.h"
 #include "machine/CPU.h"
-#include "machine/ExecutionControl.h"
+#include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/memory_inspector/MemoryButton.h"
 #include "ui/memory_inspector/MemoryView.h"

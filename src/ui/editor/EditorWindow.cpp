@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "assembler/AssembleCommand.h"
 #include "ui/editor/SourceHighlighting.h"
+#include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/MainWindowCallbacks.h"
 
 Fl_Text_Buffer* textbuf = nullptr;

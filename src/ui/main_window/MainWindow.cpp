@@ -15,9 +15,9 @@
 
 #include <cstdio>
 
-#include "assembler/AssembleCommand.h"
-#include "machine/ExecutionControl.h"
 #include "ui/editor/EditorWindow.h"
+#include "ui/main_window/AssembleCommand.h"
+#include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/HelpPage.h"
 #include "ui/main_window/MainWindowCallbacks.h"
 #include "ui/main_window/MemoryRegion.h"
@@ -56,8 +56,8 @@ ButtonType* make_button(int x, int y, int w, int h, const char* label, const cha
 }
 
 Fl_Light_Button* make_mode_button(int y, const char* label, const char* tooltip, void* window) {
-  Fl_Light_Button* button = make_button<Fl_Light_Button>(590, y, 100, 20, label, tooltip,
-                                                         set_monitor_mode_cb, window);
+  Fl_Light_Button* button =
+      make_button<Fl_Light_Button>(590, y, 100, 20, label, tooltip, set_monitor_mode_cb, window);
   button->type(FL_RADIO_BUTTON);
   return button;
 }
@@ -100,7 +100,8 @@ MainWindow::MainWindow()
   char label[8];
   for (int i = 0; i < 8; ++i) {
     std::snprintf(label, sizeof label, "%c", 'A' + i);
-    int_register_outputs[i] = make_register_output(45 + 22 * i, label, "A general purpose register");
+    int_register_outputs[i] =
+        make_register_output(45 + 22 * i, label, "A general purpose register");
   }
   for (int i = 0; i < 8; ++i) {
     std::snprintf(label, sizeof label, "F%c", 'A' + i);
@@ -117,8 +118,8 @@ MainWindow::MainWindow()
   address_input->cursor_color(FL_BLACK);
   address_input->callback(absolute_address_cb, this);
 
-  update_mode_button = make_button<Fl_Light_Button>(365, 23, 90, 20, "Update Mode", nullptr,
-                                                    update_mode_cb, this);
+  update_mode_button =
+      make_button<Fl_Light_Button>(365, 23, 90, 20, "Update Mode", nullptr, update_mode_cb, this);
   update_mode_button->value(1);
   ascii_view_button =
       make_button<Fl_Button>(455, 23, 100, 20, "ASCII View", nullptr, memory_view_cb, this);
@@ -131,9 +132,8 @@ MainWindow::MainWindow()
   begin();
   memory_region->tooltip("Main memory");
 
-  execute_button = make_button<Fl_Button>(590, 45, 100, 20, "Execute",
-                                          "Executes the currently assembled program.", execute_cb,
-                                          this);
+  execute_button = make_button<Fl_Button>(
+      590, 45, 100, 20, "Execute", "Executes the currently assembled program.", execute_cb, this);
   delay_input = new Fl_Input(692, 45, 50, 20, "Delay");
   delay_input->labelsize(7);
   delay_input->align(FL_ALIGN_TOP);
@@ -146,12 +146,12 @@ MainWindow::MainWindow()
   delay_roller = new Fl_Roller(692, 35, 50, 10);
   delay_roller->type(FL_HORIZONTAL);
   delay_roller->callback(delay_roller_cb, this);
-  stop_button = make_button<Fl_Button>(590, 65, 100, 20, "Stop",
-                                       "Halts the CPU, retaining the current program count.",
-                                       stop_cb, this);
-  resume_button = make_button<Fl_Button>(590, 85, 100, 20, "Resume",
-                                         "Resumes execution at the current program count.",
-                                         resume_cb, this);
+  stop_button =
+      make_button<Fl_Button>(590, 65, 100, 20, "Stop",
+                             "Halts the CPU, retaining the current program count.", stop_cb, this);
+  resume_button =
+      make_button<Fl_Button>(590, 85, 100, 20, "Resume",
+                             "Resumes execution at the current program count.", resume_cb, this);
   step_button = make_button<Fl_Repeat_Button>(
       590, 105, 100, 20, "Step",
       "Execute the instruction at the program counter and advances to the next.", step_cb, this);
@@ -226,7 +226,9 @@ MainWindow::MainWindow()
   callback(close_main_window_cb, this);
 }
 
-MainWindow::~MainWindow() { Fl::remove_timeout(present_deferred_cb, this); }
+MainWindow::~MainWindow() {
+  Fl::remove_timeout(present_deferred_cb, this);
+}
 
 void MainWindow::redraw() {
   if (screen) screen->redraw();

@@ -2,6 +2,7 @@
 
 #include <FL/Fl_Double_Window.H>
 
+#include "machine/MachineObserver.h"
 #include "ui/zoom/Zoom.h"
 
 class Fl_Box;
@@ -23,9 +24,9 @@ class MyScreen;
 class SourceView;
 
 // The simulator's main window: indicators and registers on the left, the memory grid, the
-// execution, monitor-mode and tool buttons, and the video screen above the source listing. The
-// machine writes its values, colours and data-flow marks straight into these members.
-class MainWindow : public Fl_Double_Window {
+// execution, monitor-mode and tool buttons, and the video screen above the source listing. As the
+// machine's observer it shows each change the machine reports in these members.
+class MainWindow : public Fl_Double_Window, public MachineObserver {
  public:
   static constexpr int kWidth = 1420;
   static constexpr int kHeight = 700;
@@ -93,8 +94,27 @@ class MainWindow : public Fl_Double_Window {
   // The program's zoom: this window, the editor and the memory view are under it.
   Zoom zoom;
 
+  // --- What the machine reports ---
+  void RegisterWritten(Place file, int reg) override;
+  void RegisterInitialized(Place file, int reg) override;
+  void ProgramCounterShown(int pc) override;
+  void StackPointerShown(int sp) override;
+  void CompareShown(unsigned char compare) override;
+  void MarksCleared() override;
+  void ReadFrom(Place place, int index) override;
+  void WrittenTo(Place place, int index) override;
+  void MemoryAccessed(int address) override;
+  void Running(bool running) override;
+  void InstructionFinished() override;
+  void Halted() override;
+  void ErrorRaised(int code) override;
+  void Exited() override;
+  void Initialized() override;
+
  private:
   bool InFastRun() const;
+  Fl_Widget* WidgetOf(Place place, int index) const;
+  void ShowRegister(Place file, int reg, bool highlighted);
   static void present_deferred_cb(void* window);
 
   double last_present_ = -1.0;  // seconds on the steady clock

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "machine/DecimalText.h"
-#include "machine/ExecutionControl.h"
 #include "ui/editor/EditorWindow.h"
+#include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 
@@ -60,11 +60,16 @@ void set_monitor_mode_cb(Fl_Widget* w, void* data) {
   MainWindow* window = static_cast<MainWindow*>(data);
   if (!window || !window->memory_region) return;
   MemoryRegion* region = window->memory_region;
-  if (w == window->user_mode_button) region->monitor_mode = MemoryRegion::kUser;
-  else if (w == window->sp_mode_button) region->monitor_mode = MemoryRegion::kStack;
-  else if (w == window->pc_mode_button) region->monitor_mode = MemoryRegion::kProgramCounter;
-  else if (w == window->mem_mode_button) region->monitor_mode = MemoryRegion::kMemoryAccess;
-  else if (w == window->vid_mode_button) region->monitor_mode = MemoryRegion::kVideo;
+  if (w == window->user_mode_button)
+    region->monitor_mode = MemoryRegion::kUser;
+  else if (w == window->sp_mode_button)
+    region->monitor_mode = MemoryRegion::kStack;
+  else if (w == window->pc_mode_button)
+    region->monitor_mode = MemoryRegion::kProgramCounter;
+  else if (w == window->mem_mode_button)
+    region->monitor_mode = MemoryRegion::kMemoryAccess;
+  else if (w == window->vid_mode_button)
+    region->monitor_mode = MemoryRegion::kVideo;
   region->redraw();
   window->address_input->redraw();
   window->redraw();

@@ -1,14 +1,12 @@
-#include "machine/ExecutionControl.h"
+#include "ui/main_window/ExecutionControl.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Roller.H>
-#include <unistd.h>
 
 #include <cstdio>
-#include <limits>
 
 #include "machine/CPU.h"
 #include "machine/DecimalText.h"
@@ -75,6 +73,9 @@ void execute_cb(Fl_Widget*, void* data) {
   if (!window) return;
   show_running_buttons(window);
   window->cpu->Execute();
+  if (window->cpu->halted) return;  // a program that cannot start has no run
+  Fl::remove_timeout(cpu_execute, window);
+  Fl::add_timeout(0.0, cpu_execute, window);
 }
 
 void stop_cb(Fl_Widget*, void* data) {
@@ -93,6 +94,8 @@ void resume_cb(Fl_Widget*, void* data) {
   if (!window) return;
   show_running_buttons(window);
   window->cpu->Resume();
+  Fl::remove_timeout(cpu_execute, window);
+  Fl::add_timeout(0.0, cpu_execute, window);
 }
 
 void step_cb(Fl_Widget*, void* data) {
@@ -130,10 +133,4 @@ void delay_roller_cb(Fl_Widget*, void* data) {
   std::snprintf(text, sizeof text, "%d", milliseconds);
   window->delay_input->value(text);
   window->cpu->delay = milliseconds;
-}
-
-unsigned delay_microseconds(int milliseconds) {
-  constexpr int kLongest = static_cast<int>(std::numeric_limits<useconds_t>::max() / 1000);
-  if (milliseconds <= 0) return 0;
-  return static_cast<unsigned>(milliseconds < kLongest ? milliseconds : kLongest) * 1000u;
 }

@@ -14,7 +14,3 @@ void step_cb(Fl_Widget* w, void* window);
 void reset_cb(Fl_Widget* w, void* window);
 void delay_cb(Fl_Widget* w, void* window);
 void delay_roller_cb(Fl_Widget* w, void* window);
-
-// The sleep after an instruction, in microseconds, for a delay in milliseconds: 0 for none, and
-// clamped to the largest count usleep takes (about 71 minutes) so a huge delay never wraps.
-unsigned delay_microseconds(int milliseconds);

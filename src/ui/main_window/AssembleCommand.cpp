@@ -1,8 +1,9 @@
-#include "assembler/AssembleCommand.h"
+#include "ui/main_window/AssembleCommand.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Text_Buffer.H>
+#include <FL/fl_ask.H>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,11 @@
 #include "assembler/UndefinedLabelWarnings.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/SourceView.h"
+
+void alert_message(const char* message, void*) {
+  fl_alert("%s", message);
+}
 
 void assemble_it(EditorWindow* editor) {
   if (!editor || !editor->main_window) return;
@@ -36,7 +42,9 @@ void assemble_it(EditorWindow* editor) {
   // Release and assemble in one go: nothing draws from the old copy in between.
   delete[] assembler->source_copy;
   assembler->source_copy = copy;
-  if (assembler->Assemble(window->cpu, copy) != 0) {
+  const int failed = assembler->Assemble(window->cpu, copy);
+  if (assembler->source_mapped && window->source_view) window->source_view->Update();
+  if (failed) {
     // The alerts have been answered; the editor now leads to the line of the first.
     if (!assembler->messages.empty()) editor->ShowLineAt(assembler->messages.front().position);
     return;
