@@ -5,11 +5,11 @@
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/fl_ask.H>
 
-#include "assembler/AssembleCommand.h"
 #include "assembler/Assembler.h"
 #include "grading/CaseSetup.h"
 #include "grading/Suite.h"
 #include "machine/CPU.h"
+#include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/SourceView.h"
