@@ -68,8 +68,8 @@ class Program {
     delete[] assembler->source_copy;
     assembler->source_copy = new char[text_.size() + 1];
     std::memcpy(assembler->source_copy, text_.c_str(), text_.size() + 1);
-    for (SourceMapEntry& entry : assembler->source_map) entry = SourceMapEntry{};
-    for (const Line& l : lines_) assembler->source_map[l.at].line = l.position;
+    assembler->source_map.ClearAll();
+    for (const Line& l : lines_) assembler->source_map.At(l.at).line = l.position;
     cpu->program_start = cpu->pc = kOrigin;
     cpu->program_end = code_.back().at;
     window->source_view->Update();

@@ -53,7 +53,7 @@ void check(const Assembler& assembler, const CPU& cpu, int result, size_t length
   // Map entries exist only from the program's origin up to the location counter. Nothing but the
   // assembler writes the map, so only where an assembly wrote can a stale entry remain: up to
   // the location counter of the previous input.
-  const SourceMapEntry* map = assembler.source_map;
+  const SourceMap& map = assembler.source_map;
   const int first = CPU::kProgramOrigin;
   const int last = assembler.next_address;
   for (int a = last + 1; a <= previous_last && a < CPU::kMemorySize; ++a) {

@@ -112,10 +112,8 @@ int Assembler::Assemble(CPU* machine, char* text) {
   cpu = machine;
   cpu->ClearMemory();
   // Entries are written only from the program's origin up to the location counter, so only that
-  // stretch of the previous assembly needs clearing. Both fields none: every byte all ones.
-  static_assert(SourceMapEntry::kNone == -1, "an empty map entry is all ones");
-  std::memset(static_cast<void*>(source_map + CPU::kProgramOrigin), 0xFF,
-              sizeof(SourceMapEntry) * (map_end_ - CPU::kProgramOrigin));
+  // stretch of the previous assembly needs clearing.
+  source_map.Clear(CPU::kProgramOrigin, map_end_);
 
   bool in_code_part = false;
   bool end_seen = false;
@@ -169,7 +167,7 @@ char* Assembler::Statement(char* text, bool* end_seen) {
     return text;
   }
   if (!Fits(text, 1)) return text;
-  source_map[next_address].line = Position(text);
+  source_map.At(next_address).line = Position(text);
 
   char* p = text + std::strlen(info->mnemonic);
   unsigned short base = static_cast<unsigned short>(info->number * 10);
@@ -239,13 +237,13 @@ char* Assembler::DataDirective(char* text) {
 
 char* Assembler::CommentLine(char* text) {
   if (!Fits(text, 1)) return text;
-  source_map[next_address].line = Position(text);
+  source_map.At(next_address).line = Position(text);
   return skip_to_line_end(text);
 }
 
 char* Assembler::LabelDefinition(char* text) {
   if (!Fits(text, 1)) return text;
-  source_map[next_address].label = Position(text);
+  source_map.At(next_address).label = Position(text);
   if (label_count == kMaxLabels) {
     Fail(text, "Error: Too many labels (at most %d) on line %d", kMaxLabels, LineOf(text));
     return text;

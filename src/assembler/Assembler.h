@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "assembler/SourceMap.h"
+
 class CPU;
 
 // A label definition: its name with the leading ":" and the address it names.
@@ -12,13 +14,6 @@ struct Label {
   int address;
 };
 
-// What the source says about one memory address: positions in the assembled copy of the text,
-// or kNone.
-struct SourceMapEntry {
-  static constexpr int kNone = -1;
-  int line = kNone;   // first character of the statement, or the ";" of a comment line
-  int label = kNone;  // the ":" of the label definition that names this address
-};
 
 // A message of the assembler and where it stopped reading: a position in the assembled copy of
 // the text and that position's line, counted from 1.
@@ -71,7 +66,7 @@ class Assembler {
   int references[kMaxReferences];
   int reference_count;
   int next_address;
-  SourceMapEntry source_map[1048576];
+  SourceMap source_map;
   char* source_copy;
   int error;
   // Whether the last assembly reached the end instruction, so that the source map covers the text

@@ -163,7 +163,8 @@ TEST_F(AssemblerTest, SameTextTwiceGivesTheSameMemoryAndMap) {
   const std::string text = ":d\n#I 7\n.str\nload A :d\n; c\njmp :x\n:x\nend\n; tail";
   ASSERT_EQ(Assemble(text), 0);
   std::vector<unsigned char> memory(cpu->memory, cpu->memory + CPU::kMemorySize);
-  std::vector<SourceMapEntry> map(assembler->source_map, assembler->source_map + CPU::kMemorySize);
+  std::vector<SourceMapEntry> map;
+  for (int a = 0; a < CPU::kMemorySize; ++a) map.push_back(assembler->source_map[a]);
   cpu->memory[500000] = 9;
   ASSERT_EQ(Assemble(text), 0);
   EXPECT_TRUE(std::equal(memory.begin(), memory.end(), cpu->memory));

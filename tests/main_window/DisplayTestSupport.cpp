@@ -12,7 +12,7 @@ ProgramBuilder::ProgramBuilder(MainWindow* window, const std::string& source) : 
   delete[] assembler->source_copy;
   assembler->source_copy = new char[source.size() + 1];
   std::memcpy(assembler->source_copy, source.c_str(), source.size() + 1);
-  for (SourceMapEntry& entry : assembler->source_map) entry = SourceMapEntry{};
+  assembler->source_map.ClearAll();
   window->cpu->ClearMemory();
 }
 
@@ -24,12 +24,12 @@ int ProgramBuilder::Find(const std::string& text, int from) const {
 }
 
 ProgramBuilder& ProgramBuilder::Line(int address, const std::string& statement, int from) {
-  window_->assembler->source_map[address].line = Find(statement, from);
+  window_->assembler->source_map.At(address).line = Find(statement, from);
   return *this;
 }
 
 ProgramBuilder& ProgramBuilder::Label(int address, const std::string& label, int from) {
-  window_->assembler->source_map[address].label = Find(label, from);
+  window_->assembler->source_map.At(address).label = Find(label, from);
   return *this;
 }
 
