@@ -202,7 +202,3 @@ class CPU {
 
   MachineObserver* observer_;
 };
-
-// The sleep after an instruction, in microseconds, for a delay in milliseconds: 0 for none, and
-// clamped to the largest count usleep takes (about 71 minutes) so a huge delay never wraps.
-unsigned delay_microseconds(int milliseconds);

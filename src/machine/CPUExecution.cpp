@@ -1,13 +1,7 @@
-#include <unistd.h>
-
-#include <limits>
-
 #include "machine/CPU.h"
 #include "machine/InstructionSet.h"
 
 namespace {
-constexpr unsigned kHaltedPauseMicroseconds = 100000;
-
 // Executes one decoded instruction; pc already points past its operation word.
 inline void dispatch(CPU& cpu, const InstructionInfo& info, char scheme) {
   switch (info.form) {
@@ -41,11 +35,7 @@ inline bool register_byte_ok(const CPU& cpu, const InstructionInfo& info) {
 }  // namespace
 
 int CPU::Step() {
-  if (halted) {
-    usleep(kHaltedPauseMicroseconds);  // a driver still calling a halted machine just idles
-    if (observer_) Running(0);
-    return 0;
-  }
+  if (halted) return 0;  // a halted machine executes nothing
   if (observer_) observer_->InstructionStarting(*this);
   int result = 0;
   if (pc < program_start || pc > program_end) {
@@ -80,7 +70,6 @@ int CPU::Step() {
     }
 
     if (observer_) observer_->InstructionFinished();
-    if (delay > 0) usleep(delay_microseconds(delay));
   }
   if (observer_) Running(0);
   return result;
@@ -93,10 +82,4 @@ void CPU::Execute() {
 
 void CPU::Resume() {
   halted = 0;
-}
-
-unsigned delay_microseconds(int milliseconds) {
-  constexpr int kLongest = static_cast<int>(std::numeric_limits<useconds_t>::max() / 1000);
-  if (milliseconds <= 0) return 0;
-  return static_cast<unsigned>(milliseconds < kLongest ? milliseconds : kLongest) * 1000u;
 }

@@ -23,6 +23,7 @@
 #include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 
 namespace {
 
@@ -120,8 +121,7 @@ TEST_F(AssembleCommandTest, MissingObjectsDoNothing) {
   EXPECT_FALSE(Runnable());
 }
 
-// A run keeps the toolkit inside its chain of timeouts, handling events only in the machine's
-// event pumps; the user's menu choice lands in one of those pumps, as it does here.
+// The user's menu choice lands between two turns of the run, as it does here.
 class DuringRun {
  public:
   explicit DuringRun(std::function<void()> step) : step_(std::move(step)) {
@@ -179,7 +179,7 @@ TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
     Fl::add_timeout(0.0, cpu_step, window);
   });
   window->execute_button->do_callback();
-  while (!finished || Fl::has_timeout(cpu_execute, window) || Fl::has_timeout(cpu_step, window))
+  while (!finished || window->run_driver->running() || window->run_driver->StepQueued())
     Fl::wait(0.01);
 
   EXPECT_GE(counted_at_assemble, 0) << "the run never got going";

@@ -3,12 +3,10 @@
 // program.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstring>
 #include <memory>
 
 #include "MachineCode.h"
-#include "ui/main_window/ExecutionControl.h"
 
 namespace {
 
@@ -292,25 +290,6 @@ TEST(HeadlessErrors, AnErrorHaltsTheMachineWithoutAWindow) {
   EXPECT_EQ(cpu->halted, 1);
   EXPECT_EQ(cpu->pc, 10007) << "the failing instruction completed";
   EXPECT_EQ(cpu->int_registers[B], 0) << "nothing ran after it";
-}
-
-// --- The delay's sleep ---
-
-TEST(Delay, MicrosecondsAreClampedNeverWrapped) {
-  struct {
-    int milliseconds;
-    unsigned expected;
-  } cases[] = {{0, 0},
-               {-5, 0},
-               {1, 1000},
-               {25, 25000},
-               {4294967, 4294967000u},
-               {4294968, 4294967000u},
-               {INT_MAX, 4294967000u}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.milliseconds);
-    EXPECT_EQ(delay_microseconds(c.milliseconds), c.expected);
-  }
 }
 
 TEST(HeadlessControl, ExecuteInitialisesAndResumeClearsTheHaltWithoutADriver) {

@@ -15,11 +15,41 @@
 #include "GuiTestSupport.h"
 #include "MachineCode.h"
 #include "UserScript.h"
+#include "machine/ObserverList.h"
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 
 namespace {
 constexpr int kFlag = 20000;  // a data word that survives Initialize
+
+// Watches the machine beside the window: counts the instructions begun, and where on the stack
+// each began.
+class StepWatcher : public MachineObserver {
+ public:
+  void InstructionStarting(const CPU&) override {
+    char probe;
+    last_depth = &probe;
+    ++steps;
+  }
+  int steps = 0;
+  const char* last_depth = nullptr;
+};
+
+// Attaches a watcher to the window's machine for as long as it lives.
+class Watching {
+ public:
+  Watching(MainWindow* window, MachineObserver* watcher) : window_(window) {
+    list_.Add(window);
+    list_.Add(watcher);
+    window->cpu->SetObserver(&list_);
+  }
+  ~Watching() { window_->cpu->SetObserver(window_); }
+
+ private:
+  MainWindow* window_;
+  ObserverList list_;
+};
 
 class ExecutionControlTest : public SimulatorTest {
  protected:
@@ -52,8 +82,6 @@ class ExecutionControlTest : public SimulatorTest {
       s += b->active() ? '1' : '0';
     return s;
   }
-
-  bool exec_lit() { return window->exec_box->color() == FL_GREEN; }
 };
 
 // The buttons as "Execute Stop Resume Step Reset", 1 for active.
@@ -80,12 +108,12 @@ TEST_F(ExecutionControlTest, ExecuteRunsTheProgramToItsEnd) {
 
 TEST_F(ExecutionControlTest, AProgramStartingWithEndTakesOneStep) {
   load({op("end"), op("load", A, imm(1))});
-  int steps = 0;
+  StepWatcher watcher;
+  Watching watching(window, &watcher);
   UserScript user(window);
-  user.observe([&] { steps += exec_lit(); });
   user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
   ASSERT_TRUE(user.play());
-  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(watcher.steps, 1);
   EXPECT_EQ(buttons(), kIdle);
   EXPECT_EQ(cpu().int_registers[A], 0);
 }
@@ -247,22 +275,21 @@ TEST_F(ExecutionControlTest, ExecuteAfterAnErrorRunsOnlyOneDriverChain) {
   int steps_of_second_run = 0;
   int steps_after_end = 0;
   bool second_run = false;
-  UserScript user(window);
-  // The stack depth of the event pumps at the start of each step: a second chain would run
-  // its steps inside the pumps of the first, deeper down.
+  // The stack depth at the start of each step: a second chain would run its steps nested in the
+  // first, deeper down.
   const char* first_run_depth = nullptr;
   bool second_run_deeper = false;
+  StepWatcher watcher;
+  Watching watching(window, &watcher);
+  int steps_before_second_run = 0;
+  UserScript user(window);
   user.observe([&] {
-    if (!exec_lit()) return;
-    char probe;
-    const char* here = &probe;
     if (!second_run) {
-      first_run_depth = here;
+      if (watcher.last_depth) first_run_depth = watcher.last_depth;
       return;
     }
-    ++steps_of_second_run;
-    if (cpu().started == 0) ++steps_after_end;
-    if (here != first_run_depth) second_run_deeper = true;
+    if (cpu().started == 0 && window->run_driver->running()) ++steps_after_end;
+    if (watcher.last_depth && watcher.last_depth != first_run_depth) second_run_deeper = true;
   });
   user.when([] { return true; }, [&] { window->execute_button->do_callback(); })
       .when([&] { return cpu().halted == 1; }, [] {})
@@ -270,9 +297,11 @@ TEST_F(ExecutionControlTest, ExecuteAfterAnErrorRunsOnlyOneDriverChain) {
         buttons_after_error = buttons();
         err_lit = window->err_box->color() == FL_RED;
         second_run = true;
+        steps_before_second_run = watcher.steps;
         window->execute_button->do_callback();
       });
   ASSERT_TRUE(user.play());
+  steps_of_second_run = watcher.steps - steps_before_second_run;
   EXPECT_EQ(buttons_after_error, kAfterError);
   EXPECT_TRUE(err_lit);
   EXPECT_EQ(steps_of_second_run, 4) << "load, cmp, ifne and end, each once";
@@ -283,8 +312,7 @@ TEST_F(ExecutionControlTest, ExecuteAfterAnErrorRunsOnlyOneDriverChain) {
   EXPECT_EQ(buttons(), kIdle);
 }
 
-// Stop is handled in an event pump of the running driver, which then idles; a Step pressed
-// afterwards executes exactly one instruction and ends that idle driver.
+// Stop ends the run between two instructions; a Step pressed afterwards executes exactly one.
 TEST_F(ExecutionControlTest, StepAfterStopExecutesExactlyOneInstruction) {
   load({op("add", A, imm(1)), jump("jmp", 10000)});
   int a_before_step = -1;
@@ -305,8 +333,8 @@ TEST_F(ExecutionControlTest, StepAfterStopExecutesExactlyOneInstruction) {
   EXPECT_EQ(cpu().halted, 1);
 }
 
-// A hundred thousand instructions in one run: the run driver re-arms only after its step, so the
-// event pumps inside the steps never call it again and the stack stays as deep as at the start.
+// A hundred thousand instructions in one run: every turn of the run starts from the event loop,
+// so the stack stays as deep as at the start.
 TEST_F(ExecutionControlTest, ALongRunDoesNotNestEventLoops) {
   // 10000 add A #1; cmp A #33334; ifne 10000; end -- 100,002 steps
   load({op("add", A, imm(1)), op("cmp", A, imm(33334)), jump("ifne", 10000), op("end")});
@@ -388,7 +416,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "01000"},
         ButtonRow{"step", kJustEnd, [](MainWindow* w) { step_cb(w->step_button, w); }, "--1--"},
         ButtonRow{"reset", kJustEnd, [](MainWindow* w) { reset_cb(w->reset_button, w); }, "---1-"},
-        ButtonRow{"end reached by the run driver", kJustEnd, [](MainWindow* w) { cpu_execute(w); },
+        ButtonRow{"end reached by the run driver", kJustEnd,
+                  [](MainWindow* w) {
+                    w->run_driver->Start();
+                    cpu_execute(w);
+                  },
                   "10011"},
         ButtonRow{"end reached by the step driver", kJustEnd, [](MainWindow* w) { cpu_step(w); },
                   "10011"},
@@ -455,7 +487,7 @@ TEST_F(HeldStepTest, ExecuteAndResumeStopTheRepetition) {
 
 // --- Update Mode ---
 
-TEST_F(ExecutionControlTest, WithUpdateModeOffOnlyTheEndRestoresTheFullDisplay) {
+TEST_F(ExecutionControlTest, WithUpdateModeOffTheFullDisplayReturnsWhenTheRunPauses) {
   load({op("load", A, imm(1)), op("add", A, imm(1)), op("end")});
   window->update_mode_button->value(0);
   window->update_mode_button->do_callback();
@@ -463,7 +495,7 @@ TEST_F(ExecutionControlTest, WithUpdateModeOffOnlyTheEndRestoresTheFullDisplay) 
   bool enabled_while_running = false;
   UserScript user(window);
   user.observe([&] {
-    if (cpu().started && exec_lit() && window->display_enabled == 1) enabled_while_running = true;
+    if (window->run_driver->running() && window->display_enabled == 1) enabled_while_running = true;
   });
   user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
   ASSERT_TRUE(user.play());
@@ -472,7 +504,7 @@ TEST_F(ExecutionControlTest, WithUpdateModeOffOnlyTheEndRestoresTheFullDisplay) 
 
   click(window->step_button);
   pump_events();
-  EXPECT_EQ(window->display_enabled, 0) << "a single step keeps the reduced display";
+  EXPECT_EQ(window->display_enabled, 1) << "after a single step everything is shown";
 }
 
 // --- The delay controls ---

@@ -3,6 +3,8 @@
 #include <FL/Fl.H>
 
 #include "ui/main_window/ExecutionControl.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 
 UserScript::UserScript(MainWindow* window) : window_(window) {
   Fl::add_check(check, this);
@@ -48,8 +50,8 @@ void UserScript::on_check() {
 }
 
 bool UserScript::finished() const {
-  return next_ >= actions_.size() && !Fl::has_timeout(cpu_execute, window_) &&
-         !Fl::has_timeout(cpu_step, window_);
+  return next_ >= actions_.size() && !window_->run_driver->running() &&
+         !window_->run_driver->StepQueued();
 }
 
 bool UserScript::play(double timeout_seconds) {

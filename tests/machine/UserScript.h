@@ -6,10 +6,9 @@
 
 class MainWindow;
 
-// Plays the user's part while a program runs. A run keeps the toolkit inside its chain of
-// zero-second timeouts, handling events only in the machine's event pumps, so a user's click
-// lands in one of those pumps (or in the plain event loop when nothing runs). Each action waits
-// for its condition and is then taken from the next event-loop check.
+// Plays the user's part while a program runs: a run goes on in turns of the event loop, and a
+// user's click lands between two turns. Each action waits for its condition and is then taken
+// from the next event-loop check.
 class UserScript {
  public:
   explicit UserScript(MainWindow* window);
@@ -21,7 +20,7 @@ class UserScript {
   UserScript& when(std::function<bool()> condition, std::function<void()> action);
   // Adds an action taken at the next check once the previous action was taken `seconds` ago.
   UserScript& after(double seconds, std::function<void()> action);
-  // Called at every event-loop check, in the plain loop and in the machine's pumps alike.
+  // Called at every event-loop check, between the run's turns.
   void observe(std::function<void()> observer) { observer_ = std::move(observer); }
 
   // Runs the event loop until every action was taken and no run or step driver is left.

@@ -74,7 +74,8 @@ class RunDisplayTest : public DisplayTest {
   }
 };
 
-TEST_F(RunDisplayTest, UpdateModeOffDrawsOnlyTheScreenUntilTheEnd) {
+// A single step is a pause of the run: with Update Mode off too, it shows everything.
+TEST_F(RunDisplayTest, UpdateModeOffStillShowsEachSingleStep) {
   LoadShortProgram();
   cpu()->delay = 0;
   window->update_mode_button->value(0);
@@ -88,16 +89,16 @@ TEST_F(RunDisplayTest, UpdateModeOffDrawsOnlyTheScreenUntilTheEnd) {
   Step();  // load B
   Step();  // bstore: 'M' at cell 0
   Step();  // load A #7
-  EXPECT_EQ(window->display_enabled, 0);
+  EXPECT_EQ(window->display_enabled, 1);
   EXPECT_STREQ(a->value(), "7");
-  EXPECT_TRUE(Redrawn(a) == register_before);
-  EXPECT_TRUE(Redrawn(window->memory_region) == grid_before);
+  EXPECT_FALSE(Redrawn(a) == register_before);
+  EXPECT_FALSE(Redrawn(window->memory_region) == grid_before);
   const MyScreen* screen = window->screen;
   Picture cell = take_picture(window, screen->x() + 6, screen->y() + 6, 8, 12);
   EXPECT_TRUE(cell.contains(kGreen));
 
   Step();  // add
-  Step();  // end: the displays catch up
+  Step();  // end
   EXPECT_EQ(window->display_enabled, 1);
   EXPECT_STREQ(a->value(), "8");
   EXPECT_FALSE(Redrawn(a) == register_before);

@@ -22,8 +22,8 @@
 #include "machine/CPU.h"
 #include "main/ProgramStart.h"
 #include "ui/editor/EditorWindow.h"
-#include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 #include "ui/memory_inspector/MemoryView.h"
 
 namespace {
@@ -88,8 +88,7 @@ MainWindow* make_simulator() {
 
 void destroy_simulator(MainWindow* window) {
   if (!window) return;
-  Fl::remove_timeout(cpu_execute, window);
-  Fl::remove_timeout(cpu_step, window);
+  window->run_driver->Stop();
   if (window->memory_view) {
     window->memory_view->hide();
     delete window->memory_view;

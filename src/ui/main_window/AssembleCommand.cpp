@@ -14,6 +14,7 @@
 #include "assembler/UndefinedLabelWarnings.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 #include "ui/main_window/SourceView.h"
 
 void alert_message(const char* message, void*) {
@@ -44,14 +45,23 @@ void assemble_it(EditorWindow* editor) {
   assembler->source_copy = copy;
   const int failed = assembler->Assemble(window->cpu, copy);
   if (assembler->source_mapped && window->source_view) window->source_view->Update();
+  // Memory now holds what was assembled of the new text: nothing of the old program may go on.
+  window->program_stale = failed != 0;
   if (failed) {
+    window->execute_button->deactivate();
+    window->resume_button->deactivate();
+    window->reset_button->deactivate();
+    window->step_button->deactivate();
     // The alerts have been answered; the editor now leads to the line of the first.
     if (!assembler->messages.empty()) editor->ShowLineAt(assembler->messages.front().position);
     return;
   }
-  window->execute_button->activate();
-  window->reset_button->activate();
-  window->step_button->activate();
+  // A run that goes on keeps its buttons; Stop or the end then offers the new program.
+  if (!window->run_driver->running()) {
+    window->execute_button->activate();
+    window->reset_button->activate();
+    window->step_button->activate();
+  }
   if (!assembler->undefined_labels.empty() && assembler->message_sink) {
     const std::string warnings = undefined_labels_alert(assembler->undefined_labels);
     assembler->message_sink(warnings.c_str(), assembler->message_context);

@@ -1,6 +1,5 @@
 #include "ui/main_window/ExecutionControl.h"
 
-#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Repeat_Button.H>
@@ -11,61 +10,57 @@
 #include "machine/CPU.h"
 #include "machine/DecimalText.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 
 namespace {
 // The window of a callback or driver, when it and its machine exist.
 MainWindow* window_with_cpu(void* data) {
   MainWindow* window = static_cast<MainWindow*>(data);
-  return window && window->cpu ? window : nullptr;
+  return window && window->cpu && window->run_driver ? window : nullptr;
 }
 
-// The buttons while a run goes on: only Stop. Deactivating the repeat buttons through their own
-// type also cancels a pending auto-repeat of a held Step or Reset.
+// Activates or deactivates a button; a repeat button's own deactivate also cancels a pending
+// auto-repeat of a held Step or Reset.
+void set_active(Fl_Widget* button, bool active) {
+  if (active)
+    button->activate();
+  else
+    button->deactivate();
+}
+void set_active(Fl_Repeat_Button* button, bool active) {
+  if (active)
+    button->activate();
+  else
+    button->deactivate();
+}
+
+// The buttons while a run goes on: only Stop.
 void show_running_buttons(MainWindow* window) {
-  window->execute_button->deactivate();
-  window->stop_button->activate();
-  window->resume_button->deactivate();
-  window->step_button->deactivate();
-  window->reset_button->deactivate();
-}
-
-// The program reached its end instruction: the buttons return to idle and the next run starts
-// afresh.
-void finish_run(MainWindow* window) {
-  window->execute_button->activate();
-  window->reset_button->activate();
-  window->stop_button->deactivate();
-  window->resume_button->deactivate();
-  window->step_button->activate();
-  window->cpu->started = 0;
-  window->display_enabled = 1;
+  set_active(window->execute_button, false);
+  set_active(window->stop_button, true);
+  set_active(window->resume_button, false);
+  set_active(window->step_button, false);
+  set_active(window->reset_button, false);
 }
 }  // namespace
 
 void cpu_execute(void* data) {
-  MainWindow* window = window_with_cpu(data);
-  if (!window) return;
-  if (window->update_mode == 0) window->display_enabled = 0;
-  if (window->cpu->Step() == 1) {
-    finish_run(window);
-    return;
-  }
-  // Re-armed only now, after the step, so the event pumps inside the step never call this driver
-  // again. A button handled in those pumps may have started a fresh run (Execute, Resume) or
-  // queued a single step: then that driver owns the machine and this chain ends here, so only
-  // one chain is ever alive.
-  if (Fl::has_timeout(cpu_execute, window) || Fl::has_timeout(cpu_step, window)) return;
-  Fl::repeat_timeout(0.0, cpu_execute, window);
+  if (MainWindow* window = window_with_cpu(data)) window->run_driver->RunTurn();
 }
 
 void cpu_step(void* data) {
-  MainWindow* window = window_with_cpu(data);
-  if (!window) return;
-  if (window->update_mode == 0) window->display_enabled = 0;
-  int result = window->cpu->Step();
-  window->cpu->Halt();
-  Fl::remove_timeout(cpu_step, window);
-  if (result == 1) finish_run(window);
+  if (MainWindow* window = window_with_cpu(data)) window->run_driver->StepTurn();
+}
+
+void run_ended(MainWindow* window) {
+  const bool runnable = !window->program_stale;
+  set_active(window->execute_button, runnable);
+  set_active(window->reset_button, runnable);
+  set_active(window->stop_button, false);
+  set_active(window->resume_button, false);
+  set_active(window->step_button, runnable);
+  window->cpu->started = 0;
+  window->ShowPausedMachine();
 }
 
 void execute_cb(Fl_Widget*, void* data) {
@@ -73,19 +68,19 @@ void execute_cb(Fl_Widget*, void* data) {
   if (!window) return;
   show_running_buttons(window);
   window->cpu->Execute();
-  if (window->cpu->halted) return;  // a program that cannot start has no run
-  Fl::remove_timeout(cpu_execute, window);
-  Fl::add_timeout(0.0, cpu_execute, window);
+  window->run_driver->Start();
 }
 
 void stop_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
-  window->execute_button->activate();
-  window->stop_button->deactivate();
-  window->resume_button->activate();
-  window->step_button->activate();
-  window->reset_button->activate();
+  // A program whose text changed, or failed to assemble, cannot be run again until assembled.
+  const bool runnable = !window->program_stale;
+  set_active(window->execute_button, runnable);
+  set_active(window->stop_button, false);
+  set_active(window->resume_button, runnable);
+  set_active(window->step_button, runnable);
+  set_active(window->reset_button, runnable);
   window->cpu->Halt();
 }
 
@@ -94,8 +89,7 @@ void resume_cb(Fl_Widget*, void* data) {
   if (!window) return;
   show_running_buttons(window);
   window->cpu->Resume();
-  Fl::remove_timeout(cpu_execute, window);
-  Fl::add_timeout(0.0, cpu_execute, window);
+  window->run_driver->Start();
 }
 
 void step_cb(Fl_Widget*, void* data) {
@@ -104,17 +98,16 @@ void step_cb(Fl_Widget*, void* data) {
   CPU* cpu = window->cpu;
   if (!cpu->started) cpu->Initialize();
   cpu->halted = 0;
-  Fl::remove_timeout(cpu_execute, window);
-  Fl::add_timeout(0.0, cpu_step, window);
+  window->run_driver->QueueStep();
   window->resume_button->activate();
 }
 
 void reset_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
+  window->run_driver->Stop();
   window->cpu->Initialize();
   window->cpu->halted = 1;
-  Fl::remove_timeout(cpu_execute, window);
   window->step_button->activate();
 }
 
@@ -122,7 +115,9 @@ void delay_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window || !window->delay_input) return;
   int milliseconds = read_decimal_int(window->delay_input->value());
-  if (milliseconds >= 0) window->cpu->delay = milliseconds;  // a negative delay is ignored
+  if (milliseconds < 0) return;  // a negative delay is ignored
+  window->cpu->delay = milliseconds;
+  window->run_driver->DelayChanged();
 }
 
 void delay_roller_cb(Fl_Widget*, void* data) {
@@ -133,4 +128,5 @@ void delay_roller_cb(Fl_Widget*, void* data) {
   std::snprintf(text, sizeof text, "%d", milliseconds);
   window->delay_input->value(text);
   window->cpu->delay = milliseconds;
+  window->run_driver->DelayChanged();
 }

@@ -22,6 +22,7 @@
 #include "ui/main_window/MainWindowCallbacks.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/MyScreen.h"
+#include "ui/main_window/RunDriver.h"
 #include "ui/main_window/SourceView.h"
 #include "ui/memory_inspector/MemoryView.h"
 
@@ -81,6 +82,7 @@ MainWindow::MainWindow()
       editor(nullptr),
       memory_view(nullptr),
       cpu(nullptr),
+      run_driver(new RunDriver(this)),
       assembler(nullptr),
       help_dialog(nullptr),
       read_widget(nullptr),
@@ -88,7 +90,8 @@ MainWindow::MainWindow()
       access_cell(-1),
       access_address(-1),
       display_enabled(1),
-      update_mode(1) {
+      update_mode(1),
+      program_stale(false) {
   static const char* const kComparisonTip =
       "Indicates that last comparison resulted in greater, lesser, or equal.";
   gt_box = make_indicator(30, 10, "GT", kComparisonTip);
@@ -227,6 +230,7 @@ MainWindow::MainWindow()
 }
 
 MainWindow::~MainWindow() {
+  delete run_driver;
   Fl::remove_timeout(present_deferred_cb, this);
 }
 

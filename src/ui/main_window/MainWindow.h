@@ -21,6 +21,7 @@ class EditorWindow;
 class MemoryRegion;
 class MemoryView;
 class MyScreen;
+class RunDriver;
 class SourceView;
 
 // The simulator's main window: indicators and registers on the left, the memory grid, the
@@ -38,9 +39,8 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   // Presents the window. During a fast run (a delay below 20 ms) it presents at most once per
   // display frame, holding damage back until the next frame or until the run pauses.
   void flush() override;
-  // Whether the machine should let the toolkit handle pending events now: always, except that a
-  // fast run pumps at most once per millisecond.
-  bool EventPumpDue();
+  // A run paused or ended: the full displays are drawn again, whatever Update Mode was.
+  void ShowPausedMachine();
   // Marks the screen, the memory grid, the address input and the whole window for redrawing.
   // Hides the toolkit's redraw by name: the machine calls this one after every change it shows.
   void redraw();
@@ -83,6 +83,7 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   Fl_Dial* brightness_dial;
   Fl_Dial* contrast_dial;
   CPU* cpu;
+  RunDriver* run_driver;
   Assembler* assembler;
   Fl_Help_Dialog* help_dialog;
   Fl_Widget* read_widget;
@@ -91,6 +92,9 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   int access_address;
   int display_enabled;
   int update_mode;
+  // The text changed, or failed to assemble, since the last successful assembly: what memory holds
+  // is no program to run.
+  bool program_stale;
   // The program's zoom: this window, the editor and the memory view are under it.
   Zoom zoom;
 
@@ -118,6 +122,5 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   static void present_deferred_cb(void* window);
 
   double last_present_ = -1.0;  // seconds on the steady clock
-  double last_pump_ = -1.0;
   unsigned char deferred_damage_ = 0;
 };

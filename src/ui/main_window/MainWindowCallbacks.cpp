@@ -13,14 +13,14 @@
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
+#include "ui/main_window/RunDriver.h"
 
 void close_main_window_cb(Fl_Widget* w, void*) {
   MainWindow* window = static_cast<MainWindow*>(w);
   if (!window) return;
   // Unsaved text is never lost without asking; "Cancel" keeps the simulator running.
   if (!check_save()) return;
-  Fl::remove_timeout(cpu_execute, window);
-  Fl::remove_timeout(cpu_step, window);
+  window->run_driver->Stop();
   if (window->editor) window->editor->hide();
   window->hide();
   delete window;
@@ -83,7 +83,9 @@ void memory_region_take_focus(EditorWindow* e) {
 void clear_execute_mode(EditorWindow* e) {
   if (!e || !e->main_window) return;
   MainWindow* window = e->main_window;
+  window->program_stale = true;
   window->execute_button->deactivate();
+  window->resume_button->deactivate();
   window->reset_button->deactivate();
   // The repeat button's own deactivate also cancels a pending auto-repeat of a held Step.
   window->step_button->deactivate();

@@ -14,10 +14,8 @@ namespace {
 
 // Delays from this many milliseconds up show every instruction; shorter ones are a fast run.
 constexpr int kShownDelay = 20;
-// A fast run presents the window at the display's refresh rate...
+// A fast run presents the window at the display's refresh rate.
 constexpr double kFramePeriod = 1.0 / 60.0;
-// ...and lets the toolkit handle events at most this often, which still answers a click at once.
-constexpr double kPumpPeriod = 0.001;
 
 // The data-flow arrow runs in the gap between the register outputs and the grid.
 constexpr int kConnectorX = 190;
@@ -131,12 +129,4 @@ void MainWindow::flush() {
 void MainWindow::present_deferred_cb(void* data) {
   MainWindow* window = static_cast<MainWindow*>(data);
   if (window && window->deferred_damage_) window->damage(window->deferred_damage_);
-}
-
-bool MainWindow::EventPumpDue() {
-  if (!InFastRun()) return true;
-  const double now = seconds_now();
-  if (now - last_pump_ < kPumpPeriod) return false;
-  last_pump_ = now;
-  return true;
 }

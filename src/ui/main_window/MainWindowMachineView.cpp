@@ -1,6 +1,5 @@
 // The main window as the machine's observer: each report becomes widget values, colours and the
 // marks the data-flow arrow and the grid are drawn from.
-#include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Output.H>
@@ -12,6 +11,7 @@
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
+#include "ui/main_window/RunDriver.h"
 #include "ui/main_window/SourceView.h"
 #include "ui/memory_inspector/MemoryView.h"
 
@@ -121,9 +121,6 @@ void MainWindow::Running(bool running) {
   exec_box->color(running ? FL_GREEN : FL_BLACK);
   exec_box->redraw();
   redraw();
-  // A fast run pumps at most once per millisecond: still prompt for a click on Stop, without an
-  // event-loop turn for every instruction.
-  if (EventPumpDue()) Fl::check();
 }
 
 void MainWindow::InstructionFinished() {
@@ -136,8 +133,14 @@ void MainWindow::InstructionFinished() {
 }
 
 void MainWindow::Halted() {
-  Fl::remove_timeout(cpu_execute, this);
+  if (run_driver) run_driver->Stop();
   Running(false);
+  ShowPausedMachine();
+}
+
+void MainWindow::ShowPausedMachine() {
+  display_enabled = 1;
+  redraw();
 }
 
 void MainWindow::ErrorRaised(int code) {

@@ -1,0 +1,116 @@
+#include "ui/main_window/RunDriver.h"
+
+#include <FL/Fl.H>
+
+#include <chrono>
+
+#include "machine/CPU.h"
+#include "ui/main_window/ExecutionControl.h"
+#include "ui/main_window/MainWindow.h"
+
+namespace {
+// A delay-0 turn executes instructions for this long, then lets the toolkit present the window
+// and handle events: a click is answered within a few milliseconds, and the run still spends
+// nearly all its time executing.
+constexpr double kBatchSeconds = 0.004;
+// The clock is read once per this many instructions of a batch.
+constexpr int kInstructionsPerClockRead = 16;
+
+double seconds_now() {
+  using std::chrono::duration;
+  using std::chrono::steady_clock;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+RunDriver::RunDriver(MainWindow* window) : window_(window) {}
+
+RunDriver::~RunDriver() {
+  Disarm();
+  Fl::remove_timeout(cpu_step, window_);
+}
+
+bool RunDriver::MayRun() const {
+  return window_->cpu && !window_->cpu->halted;
+}
+
+bool RunDriver::StepQueued() const {
+  return Fl::has_timeout(cpu_step, window_) != 0;
+}
+
+void RunDriver::Start() {
+  Stop();
+  running_ = true;
+  last_instruction_ = seconds_now();
+  ArmNextTurn(0.0);
+}
+
+void RunDriver::QueueStep() {
+  Fl::add_timeout(0.0, cpu_step, window_);
+}
+
+void RunDriver::Stop() {
+  Disarm();
+  running_ = false;
+  Fl::remove_timeout(cpu_step, window_);
+}
+
+void RunDriver::DelayChanged() {
+  if (!running_ || !window_->cpu) return;
+  Disarm();
+  const double due = last_instruction_ + window_->cpu->delay / 1000.0 - seconds_now();
+  ArmNextTurn(due > 0 ? due : 0.0);
+}
+
+void RunDriver::ArmNextTurn(double seconds) {
+  // A zero-second timeout would run again before the toolkit looks at any event; the idle
+  // callback runs once per turn of the event loop.
+  if (seconds <= 0.0 && window_->cpu && window_->cpu->delay == 0) {
+    if (!Fl::has_idle(cpu_execute, window_)) Fl::add_idle(cpu_execute, window_);
+  } else {
+    Fl::add_timeout(seconds, cpu_execute, window_);
+  }
+}
+
+void RunDriver::Disarm() {
+  Fl::remove_idle(cpu_execute, window_);
+  Fl::remove_timeout(cpu_execute, window_);
+}
+
+void RunDriver::RunTurn() {
+  Disarm();
+  if (!running_) return;
+  CPU* cpu = window_->cpu;
+  if (window_->update_mode == 0) window_->display_enabled = 0;
+  const bool batch = cpu->delay == 0;
+  const double deadline = seconds_now() + kBatchSeconds;
+  for (int executed = 1;; ++executed) {
+    if (!MayRun()) {
+      running_ = false;
+      return;
+    }
+    const int ended = cpu->Step();
+    if (ended) {
+      running_ = false;
+      run_ended(window_);
+      return;
+    }
+    // An error or the exit instruction halted the machine, and the window showed the pause.
+    if (!running_ || cpu->halted) {
+      running_ = false;
+      return;
+    }
+    if (!batch || (executed % kInstructionsPerClockRead == 0 && seconds_now() >= deadline)) break;
+  }
+  last_instruction_ = seconds_now();
+  ArmNextTurn(batch ? 0.0 : cpu->delay / 1000.0);
+}
+
+void RunDriver::StepTurn() {
+  if (!MayRun()) return;
+  if (window_->update_mode == 0) window_->display_enabled = 0;
+  CPU* cpu = window_->cpu;
+  const int ended = cpu->Step();
+  cpu->Halt();  // the machine stays halted after every single step
+  if (ended) run_ended(window_);
+}

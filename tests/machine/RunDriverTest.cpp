@@ -1,0 +1,196 @@
+// Runs through the real buttons at the user's timing: a click during a step's delay, Stop during
+// a long delay, what the window shows whenever a run pauses, and a program whose text changed.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Light_Button.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_Repeat_Button.H>
+#include <FL/Fl_Text_Buffer.H>
+
+#include <string>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "MachineCode.h"
+#include "ui/editor/EditorWindow.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
+
+namespace {
+
+// The buttons as "Execute Stop Resume Step Reset", 1 for active.
+constexpr const char* kRunning = "01000";
+constexpr const char* kStopped = "10111";
+constexpr const char* kAllInactive = "00000";
+
+// 10000 add A #1; 10007 jmp 10000: A counts the instructions that ran, two per turn of the loop.
+const std::vector<Instruction> kCountForever{op("add", A, imm(1)), jump("jmp", 10000)};
+
+class RunDriverFaults : public SimulatorTest {
+ protected:
+  CPU& cpu() { return *window->cpu; }
+
+  void load(const std::vector<Instruction>& program) {
+    load_program(cpu(), program);
+    window->execute_button->activate();
+    window->reset_button->activate();
+    window->step_button->activate();
+  }
+
+  // Typed into the delay input and confirmed with Enter.
+  void type_delay(const char* milliseconds) {
+    window->delay_input->value(milliseconds);
+    window->delay_input->do_callback();
+  }
+
+  std::string buttons() {
+    std::string s;
+    for (Fl_Widget* b : {static_cast<Fl_Widget*>(window->execute_button),
+                         static_cast<Fl_Widget*>(window->stop_button),
+                         static_cast<Fl_Widget*>(window->resume_button),
+                         static_cast<Fl_Widget*>(window->step_button),
+                         static_cast<Fl_Widget*>(window->reset_button)})
+      s += b->active() ? '1' : '0';
+    return s;
+  }
+
+  // The colour the user sees in the middle of a widget.
+  Rgb seen(Fl_Widget* w) {
+    std::vector<unsigned char> p = read_shown_pixels(window, w->x() + w->w() / 2, w->y() + 3, 1, 1);
+    return {p[0], p[1], p[2]};
+  }
+};
+
+const Rgb kYellow{255, 255, 0};
+const Rgb kRed{255, 0, 0};
+const Rgb kBlack{0, 0, 0};
+
+// Step, then Execute or Resume while the step's delay of a second would still be going on.
+TEST_F(RunDriverFaults, StepThenExecuteOrResumeWithinTheDelayRuns) {
+  for (bool resume : {false, true}) {
+    SCOPED_TRACE(resume ? "Resume" : "Execute");
+    load(kCountForever);
+    type_delay("1000");
+    click(window->step_button);
+    pump_for(0.2);
+    click(resume ? window->resume_button : window->execute_button);
+    ASSERT_EQ(buttons(), kRunning);
+    const int a_at_click = cpu().int_registers[A];
+    pump_for(2.5);  // the first instruction at once, then one a second
+    EXPECT_GT(cpu().int_registers[A], a_at_click) << "the run does not execute";
+    EXPECT_EQ(buttons(), kRunning);
+    EXPECT_TRUE(window->run_driver->running());
+    click(window->stop_button);
+    EXPECT_EQ(buttons(), kStopped);
+  }
+}
+
+class StopAtEveryDelay : public RunDriverFaults, public ::testing::WithParamInterface<int> {};
+
+// Stop is answered at once at any delay: the machine halts, nothing more runs, and the buttons
+// show it. Meanwhile the window repaints and takes input between two instructions.
+TEST_P(StopAtEveryDelay, StopsAtOnceAndTheWindowStaysLive) {
+  load(kCountForever);
+  type_delay(std::to_string(GetParam()).c_str());
+  click(window->execute_button);
+  ASSERT_TRUE(pump_until([&] { return cpu().int_registers[A] >= 1; }));
+
+  // A click on the screen's colour button during the delay: its new colour is drawn.
+  const Rgb before = seen(window->color_button);
+  click(window->color_button);
+  pump_for(0.05);
+  EXPECT_FALSE(seen(window->color_button) == before) << "the window did not repaint during the run";
+
+  click(window->stop_button);
+  EXPECT_EQ(cpu().halted, 1);
+  EXPECT_FALSE(window->run_driver->running());
+  EXPECT_EQ(buttons(), kStopped);
+  const int a_at_stop = cpu().int_registers[A];
+  pump_for(0.1);
+  EXPECT_EQ(cpu().int_registers[A], a_at_stop) << "the machine ran on after Stop";
+  EXPECT_EQ(seen(window->exec_box), kBlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, StopAtEveryDelay, ::testing::Values(0, 25, 1000, 100000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "delay_" + std::to_string(info.param);
+                         });
+
+// How a run with Update Mode off comes to a pause, and what the window then shows besides.
+struct PauseCase {
+  const char* name;
+  std::vector<Instruction> program;
+  bool single_step;
+  bool stop;
+  Rgb err;
+};
+
+class PauseShowsFullDisplays : public RunDriverFaults,
+                               public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PauseShowsFullDisplays, WhateverUpdateModeWas) {
+  const PauseCase& c = GetParam();
+  load(c.program);
+  type_delay("0");
+  window->update_mode_button->value(0);
+  window->update_mode_button->do_callback();
+  click(c.single_step ? static_cast<Fl_Widget*>(window->step_button)
+                      : static_cast<Fl_Widget*>(window->execute_button));
+  if (c.stop) {
+    pump_for(0.1);
+    click(window->stop_button);
+  }
+  ASSERT_TRUE(pump_until([&] { return cpu().halted == 1 && !window->run_driver->running(); }));
+  pump_events();
+  EXPECT_EQ(seen(window->err_box), c.err);
+  EXPECT_EQ(seen(window->int_register_outputs[A]), kYellow) << "the register written last";
+  EXPECT_STREQ(window->int_register_outputs[A]->value(),
+               std::to_string(cpu().int_registers[A]).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, PauseShowsFullDisplays,
+    ::testing::Values(
+        PauseCase{"stop", kCountForever, false, true, kBlack},
+        PauseCase{
+            "error", {op("add", A, imm(7)), op("div", A, imm(0)), op("end")}, false, false, kRed},
+        PauseCase{"exit", {op("add", A, imm(7)), op("exit"), op("end")}, false, false, kBlack},
+        PauseCase{"single_step", kCountForever, true, false, kBlack}),
+    [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
+
+// Assemble, Execute, Stop; then the text changes, or fails to assemble: nothing can run the old
+// memory until an assembly succeeds.
+TEST_F(RunDriverFaults, ResumeIsInactiveOnceTheProgramChanged) {
+  textbuf->text(":loop\nadd A #1\njmp :loop\nend\n");
+  click(window->assemble_button);
+  type_delay("0");
+  click(window->execute_button);
+  pump_for(0.1);
+  click(window->stop_button);
+  ASSERT_EQ(buttons(), kStopped);
+
+  textbuf->insert(0, " ");  // typed into the editor
+  EXPECT_EQ(buttons(), kAllInactive);
+  {
+    ModalAnswerer answerer;
+    textbuf->text(":loop\nadd A #1,\njmp :loop\n");
+    click(window->assemble_button);
+    pump_events();
+    EXPECT_FALSE(answerer.messages.empty());
+  }
+  EXPECT_EQ(buttons(), kAllInactive);
+
+  textbuf->text(":loop\nadd A #1\njmp :loop\nend\n");
+  click(window->assemble_button);
+  EXPECT_EQ(buttons(), "10011");
+  click(window->execute_button);
+  pump_for(0.05);
+  textbuf->insert(0, " ");  // changed while running: Stop still stops, and nothing else is offered
+  EXPECT_EQ(buttons(), kRunning);
+  click(window->stop_button);
+  EXPECT_EQ(buttons(), kAllInactive);
+}
+
+}  // namespace
