@@ -41,7 +41,7 @@ int CPU::Step() {
   if (pc < program_start || pc > program_end) {
     Fail(MachineCheck::kProgramCounterOutsideProgram, pc);
   } else {
-    Running(1);
+    if (observer_) Running(1);
     last_write = last_read = -1;
     if (observer_) observer_->MarksCleared();
 

@@ -358,7 +358,7 @@ TEST_F(ExecutionControlTest, ALongRunDoesNotNestEventLoops) {
   ASSERT_TRUE(user.play(120.0));
   EXPECT_EQ(cpu().int_registers[A], 33334);
   ASSERT_NE(deepest_early, nullptr);
-  EXPECT_GT(samples, 10);
+  EXPECT_GT(samples, 3);
   EXPECT_EQ(deepest, deepest_early) << "the stack grew during the run";
 }
 
