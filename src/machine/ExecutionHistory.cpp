@@ -1,52 +1,12 @@
 #include "machine/ExecutionHistory.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include "machine/CPU.h"
 
 namespace {
-// What a record holds, in the top byte of its tag.
-enum Kind : std::uint32_t {
-  kEntry = 1,  // opens an entry: the flags in the tag, the old program counter as value
-  kWord,       // four old memory bytes at the address in the tag
-  kByte,       // one old memory byte
-  kIntRegister,
-  kFloatRegister,
-  kStackPointer,
-  kLastRead,
-  kLastWrite,
-  kLastAccess,
-};
-
 constexpr std::uint32_t kPayloadMask = 0xFFFFFF;
 // The largest entry (stack: sixteen words, sixteen registers, the pointer and the marks) is far
 // below this, so the ring always holds the entry being written.
 constexpr std::size_t kLeastRecords = 256;
-
-constexpr std::uint32_t tag(Kind kind, std::uint32_t payload) {
-  return kind << 24 | payload;
-}
-constexpr Kind kind_of(std::uint32_t tag) {
-  return static_cast<Kind>(tag >> 24);
-}
-
-std::uint32_t flags_of(const CPU& cpu) {
-  return static_cast<std::uint32_t>(cpu.compare) | (cpu.started ? 1u : 0u) << 8 |
-         (static_cast<std::uint32_t>(cpu.error_code) & 0xFF) << 9;
-}
-
-void set_flags(CPU& cpu, std::uint32_t flags) {
-  cpu.compare = static_cast<unsigned char>(flags & 0xFF);
-  cpu.started = flags >> 8 & 1;
-  cpu.error_code = static_cast<int>(flags >> 9 & 0xFF);
-}
-
-std::uint32_t bits_of(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 }  // namespace
 
 ExecutionHistory::ExecutionHistory(std::size_t budget_bytes)
@@ -60,73 +20,83 @@ void ExecutionHistory::Clear() {
   open_ = false;
 }
 
-void ExecutionHistory::Push(std::uint32_t record_tag, std::uint32_t value) {
-  if (count_ == capacity_) DropOldest();
-  std::size_t index = first_ + count_;
-  if (index >= capacity_) index -= capacity_;
-  ring_[index] = Record{record_tag, value};
-  ++count_;
-}
-
 void ExecutionHistory::DropOldest() {
   do {
     if (++first_ == capacity_) first_ = 0;
     --count_;
-  } while (count_ > 0 && kind_of(ring_[first_].tag) != kEntry);
+  } while (count_ > 0 && ring_[first_].tag >> 24 != kEntry);
   --entries_;
 }
 
-void ExecutionHistory::BeginStep(const CPU& cpu) {
-  Push(tag(kEntry, flags_of(cpu)), static_cast<std::uint32_t>(cpu.pc));
-  ++entries_;
-  open_ = true;
-  std::memcpy(before_.int_registers, cpu.int_registers, sizeof before_.int_registers);
-  std::memcpy(before_.float_registers, cpu.float_registers, sizeof before_.float_registers);
-  before_.sp = cpu.sp;
-  before_.last_read = cpu.last_read;
-  before_.last_write = cpu.last_write;
-  before_.last_access = cpu.last_access;
+const ExecutionHistory::Record& ExecutionHistory::RecordAt(std::size_t position) const {
+  std::size_t index = first_ + position;
+  if (index >= capacity_) index -= capacity_;
+  return ring_[index];
 }
 
 void ExecutionHistory::KeepBytes(const CPU& cpu, int address, int length) {
   for (; length >= 4; length -= 4, address += 4) {
     std::uint32_t word;
     std::memcpy(&word, cpu.memory + address, sizeof word);
-    Push(tag(kWord, static_cast<std::uint32_t>(address)), word);
+    Push(Tag(kWord, static_cast<std::uint32_t>(address)), word);
   }
   for (; length > 0; --length, ++address)
-    Push(tag(kByte, static_cast<std::uint32_t>(address)), cpu.memory[address]);
+    Push(Tag(kByte, static_cast<std::uint32_t>(address)), cpu.memory[address]);
 }
 
 void ExecutionHistory::EndStep(const CPU& cpu) {
   if (!open_) return;
   open_ = false;
-  if (std::memcmp(before_.int_registers, cpu.int_registers, sizeof before_.int_registers) != 0) {
-    for (std::uint32_t n = 0; n < 8; ++n)
-      if (before_.int_registers[n] != cpu.int_registers[n])
-        Push(tag(kIntRegister, n), static_cast<std::uint32_t>(before_.int_registers[n]));
+  for (std::uint32_t n = 0; n < 8; ++n) {
+    if (before_.int_registers[n] != cpu.int_registers[n])
+      Push(Tag(kIntRegister, n), static_cast<std::uint32_t>(before_.int_registers[n]));
+    std::uint32_t bits;
+    std::memcpy(&bits, &cpu.float_registers[n], sizeof bits);
+    if (before_.float_registers[n] != bits)
+      Push(Tag(kFloatRegister, n), before_.float_registers[n]);
   }
-  if (std::memcmp(before_.float_registers, cpu.float_registers, sizeof before_.float_registers) !=
-      0) {
-    for (std::uint32_t n = 0; n < 8; ++n)
-      if (before_.float_registers[n] != bits_of(cpu.float_registers[n]))
-        Push(tag(kFloatRegister, n), before_.float_registers[n]);
-  }
-  if (before_.sp != cpu.sp) Push(tag(kStackPointer, 0), static_cast<std::uint32_t>(before_.sp));
-  if (before_.last_read != cpu.last_read)
-    Push(tag(kLastRead, 0), static_cast<std::uint32_t>(before_.last_read));
-  if (before_.last_write != cpu.last_write)
-    Push(tag(kLastWrite, 0), static_cast<std::uint32_t>(before_.last_write));
+  if (before_.sp != cpu.sp) Push(Tag(kStackPointer, 0), static_cast<std::uint32_t>(before_.sp));
+  // The marks are addresses in memory or -1, so the read mark plus one fits the tag.
+  if (before_.last_read != cpu.last_read || before_.last_write != cpu.last_write)
+    Push(Tag(kReadAndWrite, static_cast<std::uint32_t>(before_.last_read + 1) & kPayloadMask),
+         static_cast<std::uint32_t>(before_.last_write));
   if (before_.last_access != cpu.last_access)
-    Push(tag(kLastAccess, 0), static_cast<std::uint32_t>(before_.last_access));
+    Push(Tag(kLastAccess, 0), static_cast<std::uint32_t>(before_.last_access));
+  if (before_.instruction_address != cpu.instruction_address)
+    Push(Tag(kInstructionAddress, 0), static_cast<std::uint32_t>(before_.instruction_address));
+  if (before_.error_check != cpu.error_check || before_.error_detail != cpu.error_detail)
+    Push(Tag(kErrorCheck, static_cast<std::uint32_t>(before_.error_check)),
+         static_cast<std::uint32_t>(before_.error_detail));
+  if (before_.error_instruction != cpu.error_instruction)
+    Push(Tag(kErrorInstruction, 0), static_cast<std::uint32_t>(before_.error_instruction));
+}
+
+void ExecutionHistory::BeforeEdit(const CPU& cpu, int address, int length) {
+  if (open_) {
+    KeepBytes(cpu, address, length);
+    return;
+  }
+  Open(cpu, true);
+  KeepBytes(cpu, address, length);
+  open_ = false;  // nothing else changes: no registers to compare
+}
+
+bool ExecutionHistory::NewestByHand() const {
+  for (std::size_t position = count_; position > 0; --position) {
+    const Record& record = RecordAt(position - 1);
+    if (record.tag >> 24 == kEntry) return (record.tag & kByHand) != 0;
+  }
+  return false;
 }
 
 void ExecutionHistory::Restore(CPU& cpu, const Record& record) {
   const std::uint32_t where = record.tag & kPayloadMask;
   const int value = static_cast<int>(record.value);
-  switch (kind_of(record.tag)) {
+  switch (record.tag >> 24) {
     case kEntry:
-      set_flags(cpu, where);
+      cpu.compare = static_cast<unsigned char>(where & 0xFF);
+      cpu.started = where >> 8 & 1;
+      cpu.error_code = static_cast<int>(where >> 9 & 7);
       cpu.pc = value;
       break;
     case kWord:
@@ -144,27 +114,34 @@ void ExecutionHistory::Restore(CPU& cpu, const Record& record) {
     case kStackPointer:
       cpu.sp = value;
       break;
-    case kLastRead:
-      cpu.last_read = value;
-      break;
-    case kLastWrite:
+    case kReadAndWrite:
+      cpu.last_read = static_cast<int>(where) - 1;
       cpu.last_write = value;
       break;
     case kLastAccess:
       cpu.last_access = value;
       break;
+    case kInstructionAddress:
+      cpu.instruction_address = value;
+      break;
+    case kErrorCheck:
+      cpu.error_check = static_cast<MachineCheck>(where);
+      cpu.error_detail = value;
+      break;
+    case kErrorInstruction:
+      cpu.error_instruction = value;
+      break;
   }
 }
 
 bool ExecutionHistory::Back(CPU& cpu) {
-  if (entries_ == 0 || open_) return false;
+  if (open_) EndStep(cpu);
+  if (entries_ == 0) return false;
   while (count_ > 0) {
     --count_;
-    std::size_t index = first_ + count_;
-    if (index >= capacity_) index -= capacity_;
-    const Record& record = ring_[index];
+    const Record& record = RecordAt(count_);
     Restore(cpu, record);
-    if (kind_of(record.tag) == kEntry) break;
+    if (record.tag >> 24 == kEntry) break;
   }
   --entries_;
   cpu.halted = 1;

@@ -31,6 +31,7 @@ void setup_toolkit() {
 MainWindow* create_simulator() {
   MainWindow* window = new MainWindow();
   window->cpu = new CPU(window);
+  window->ObserveMachine();
   // The assembler's tables, above all its source map, take megabytes: always on the heap.
   window->assembler = new Assembler();
   window->assembler->message_sink = alert_message;

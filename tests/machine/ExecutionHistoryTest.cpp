@@ -64,6 +64,10 @@ void expect_same_machine(const CPU& actual, const CPU& expected, const std::stri
   EXPECT_EQ(actual.compare, expected.compare);
   EXPECT_EQ(actual.started, expected.started);
   EXPECT_EQ(actual.error_code, expected.error_code);
+  EXPECT_EQ(actual.error_check, expected.error_check);
+  EXPECT_EQ(actual.error_detail, expected.error_detail);
+  EXPECT_EQ(actual.error_instruction, expected.error_instruction);
+  EXPECT_EQ(actual.instruction_address, expected.instruction_address);
   EXPECT_EQ(actual.last_read, expected.last_read);
   EXPECT_EQ(actual.last_write, expected.last_write);
   EXPECT_EQ(actual.last_access, expected.last_access);
@@ -81,7 +85,7 @@ TEST_P(BackTest, BackEqualsTheShorterRunAndForwardEqualsTheOriginal) {
   for (int back : {1, 2, 7, 40, kSteps}) {
     auto cpu = loaded_machine(GetParam());
     ExecutionHistory history;
-    cpu->history = &history;
+    cpu->SetObserver(&history);
     step(*cpu, kSteps);
     ASSERT_EQ(history.entries(), static_cast<size_t>(kSteps));
 
@@ -100,7 +104,7 @@ TEST_P(BackTest, BackEqualsTheShorterRunAndForwardEqualsTheOriginal) {
 TEST_P(BackTest, BackToTheStartLeavesAnEmptyHistory) {
   auto cpu = loaded_machine(GetParam());
   ExecutionHistory history;
-  cpu->history = &history;
+  cpu->SetObserver(&history);
   step(*cpu, 25);
   while (history.Back(*cpu)) {
   }
@@ -169,7 +173,7 @@ TEST(History, BackWithNothingKeptChangesNothing) {
   auto cpu = loaded_machine(BackCase{"empty", {op("add", A, imm(1))}, {}});
   ExecutionHistory history;
   EXPECT_FALSE(history.Back(*cpu));
-  cpu->history = &history;
+  cpu->SetObserver(&history);
   step(*cpu, 3);
   history.Clear();
   EXPECT_FALSE(history.Back(*cpu));
@@ -183,7 +187,7 @@ TEST(History, AFullJournalDropsItsOldestEntries) {
                       {op("add", A, imm(3)), op("store", A, reg_ind(C)), op("add", C, imm(4))}};
   auto cpu = loaded_machine(loop);
   ExecutionHistory history(4096);
-  cpu->history = &history;
+  cpu->SetObserver(&history);
   constexpr int kRun = 3000;
   step(*cpu, kRun);
   EXPECT_LE(history.bytes_used(), history.budget());
@@ -203,15 +207,15 @@ TEST(History, AFullJournalDropsItsOldestEntries) {
 TEST(History, AnEditByHandIsUndoneLikeAnInstruction) {
   auto cpu = loaded_machine(BackCase{"one add", {op("add", A, imm(1))}, {}});
   ExecutionHistory history;
-  cpu->history = &history;
+  cpu->SetObserver(&history);
   step(*cpu, 1);
   const int before = cpu->memory[kData + 1];
-  history.BeginStep(*cpu);
-  history.BeforeWrite(*cpu, kData, 4);
+  EXPECT_FALSE(history.NewestByHand());
+  history.BeforeEdit(*cpu, kData, 4);
   const int value = 0x01020304;
   std::memcpy(cpu->memory + kData, &value, sizeof value);
-  history.EndStep(*cpu);
   EXPECT_EQ(history.entries(), 2u);
+  EXPECT_TRUE(history.NewestByHand());
 
   ASSERT_TRUE(history.Back(*cpu));
   EXPECT_EQ(cpu->halted, 1);

@@ -41,12 +41,14 @@ void assemble_it(EditorWindow* editor) {
   std::free(text);
 
   // Release and assemble in one go: nothing draws from the old copy in between.
+  window->KeepBreakpointLines();
   delete[] assembler->source_copy;
   assembler->source_copy = copy;
   const int failed = assembler->Assemble(window->cpu, copy);
   if (assembler->source_mapped && window->source_view) window->source_view->Update();
   // Memory now holds what was assembled of the new text: nothing of the old program may go on.
   window->program_stale = failed != 0;
+  window->ProgramAssembled(failed == 0);
   if (failed) {
     window->execute_button->deactivate();
     window->resume_button->deactivate();

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "machine/CPU.h"
+#include "machine/RunStops.h"
 #include "machine/DecimalText.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/RunDriver.h"
@@ -41,6 +42,7 @@ void show_running_buttons(MainWindow* window) {
   set_active(window->resume_button, false);
   set_active(window->step_button, false);
   set_active(window->reset_button, false);
+  window->ShowBackState();
 }
 }  // namespace
 
@@ -61,12 +63,14 @@ void run_ended(MainWindow* window) {
   set_active(window->step_button, runnable);
   window->cpu->started = 0;
   window->ShowPausedMachine();
+  window->ShowBackState();
 }
 
 void execute_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
   show_running_buttons(window);
+  window->run_stops().StartRun(false);
   window->cpu->Execute();
   window->run_driver->Start();
 }
@@ -82,12 +86,14 @@ void stop_cb(Fl_Widget*, void* data) {
   set_active(window->step_button, runnable);
   set_active(window->reset_button, runnable);
   window->cpu->Halt();
+  window->ShowBackState();
 }
 
 void resume_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
   show_running_buttons(window);
+  window->run_stops().StartRun(true);
   window->cpu->Resume();
   window->run_driver->Start();
 }
@@ -109,6 +115,7 @@ void reset_cb(Fl_Widget*, void* data) {
   window->cpu->Initialize();
   window->cpu->halted = 1;
   window->step_button->activate();
+  window->ShowBackState();
 }
 
 void delay_cb(Fl_Widget*, void* data) {

@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include "machine/ExecutionHistory.h"
+#include "machine/RunStops.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/ExecutionControl.h"
@@ -91,7 +93,9 @@ MainWindow::MainWindow()
       access_address(-1),
       display_enabled(1),
       update_mode(1),
-      program_stale(false) {
+      program_stale(false),
+      run_stops_(new RunStops()),
+      history_(new ExecutionHistory()) {
   static const char* const kComparisonTip =
       "Indicates that last comparison resulted in greater, lesser, or equal.";
   gt_box = make_indicator(30, 10, "GT", kComparisonTip);
@@ -136,7 +140,9 @@ MainWindow::MainWindow()
   memory_region->tooltip("Main memory");
 
   execute_button = make_button<Fl_Button>(
-      590, 45, 100, 20, "Execute", "Executes the currently assembled program.", execute_cb, this);
+      590, 45, 100, 20, "Execute",
+      "Executes the currently assembled program. (Ctrl+F5, or F5 when nothing is to resume)",
+      execute_cb, this);
   delay_input = new Fl_Input(692, 45, 50, 20, "Delay");
   delay_input->labelsize(7);
   delay_input->align(FL_ALIGN_TOP);
@@ -149,18 +155,19 @@ MainWindow::MainWindow()
   delay_roller = new Fl_Roller(692, 35, 50, 10);
   delay_roller->type(FL_HORIZONTAL);
   delay_roller->callback(delay_roller_cb, this);
-  stop_button =
-      make_button<Fl_Button>(590, 65, 100, 20, "Stop",
-                             "Halts the CPU, retaining the current program count.", stop_cb, this);
-  resume_button =
-      make_button<Fl_Button>(590, 85, 100, 20, "Resume",
-                             "Resumes execution at the current program count.", resume_cb, this);
+  stop_button = make_button<Fl_Button>(
+      590, 65, 100, 20, "Stop", "Halts the CPU, retaining the current program count. (Shift+F5)",
+      stop_cb, this);
+  resume_button = make_button<Fl_Button>(590, 85, 100, 20, "Resume",
+                                         "Resumes execution at the current program count. (F5)",
+                                         resume_cb, this);
   step_button = make_button<Fl_Repeat_Button>(
       590, 105, 100, 20, "Step",
-      "Execute the instruction at the program counter and advances to the next.", step_cb, this);
+      "Execute the instruction at the program counter and advances to the next. (F10)", step_cb,
+      this);
   reset_button = make_button<Fl_Repeat_Button>(
-      590, 125, 100, 20, "Reset", "Reset the program counter to the beginning of the program.",
-      reset_cb, this);
+      590, 125, 100, 20, "Reset",
+      "Reset the program counter to the beginning of the program. (Ctrl+Shift+F5)", reset_cb, this);
   execute_button->deactivate();
   stop_button->deactivate();
   resume_button->deactivate();
@@ -182,9 +189,13 @@ MainWindow::MainWindow()
   help_button = make_button<Fl_Button>(590, 285, 100, 20, "Help", "Opens the help viewer.",
                                        raise_help_cb, this);
   assemble_button = make_button<Fl_Button>(590, 305, 100, 20, "Assemble",
-                                           "Assembles the source code into machine language.",
+                                           "Assembles the source code into machine language. (F7)",
                                            assemble_it_cb, this);
   assemble_button->deactivate();
+  back_button = make_button<Fl_Repeat_Button>(590, 335, 100, 20, "Back",
+                                              "Undoes the last executed instruction. (Shift+F10)",
+                                              back_cb, this);
+  back_button->deactivate();
 
   screen = new MyScreen(750, 35, 652, 312);
   screen->show();
@@ -206,6 +217,9 @@ MainWindow::MainWindow()
   source_view = new SourceView(750, 395, 652, 290);
   source_view->main_window = this;
   source_view->color(FL_BLACK);
+  source_view->tooltip(
+      "Click a line to set or clear its breakpoint (F9: the current line), double-click to run "
+      "to it; the right button also clears all breakpoints (Ctrl+Shift+F9).");
   source_view->end();
   source_view->show();
 

@@ -2,7 +2,12 @@
 
 #include <FL/Fl_Double_Window.H>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "machine/MachineObserver.h"
+#include "machine/ObserverList.h"
 #include "ui/zoom/Zoom.h"
 
 class Fl_Box;
@@ -17,6 +22,9 @@ class Fl_Help_Dialog;
 class Fl_Widget;
 class CPU;
 class Assembler;
+class Breakpoints;
+class ExecutionHistory;
+class RunStops;
 class EditorWindow;
 class MemoryRegion;
 class MemoryView;
@@ -36,6 +44,9 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   ~MainWindow() override;
 
   void draw() override;
+  // The debugging keys (F5, F10 and their shifted forms, F9...) work whatever widget has the
+  // focus; text inputs keep the keys they type with.
+  int handle(int event) override;
   // Presents the window. During a fast run (a delay below 20 ms) it presents at most once per
   // display frame, holding damage back until the next frame or until the run pauses.
   void flush() override;
@@ -45,6 +56,31 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   // Hides the toolkit's redraw by name: the machine calls this one after every change it shows.
   void redraw();
   void ClearScreen();
+
+  // --- Breakpoints, run to line and Back ---
+  // Attaches the window and the history to the machine.
+  void ObserveMachine();
+  Breakpoints& breakpoints();
+  RunStops& run_stops() { return *run_stops_; }
+  ExecutionHistory& history() { return *history_; }
+  void ToggleBreakpoint(int address);
+  // Toggles the breakpoint of the statement the program counter stands on.
+  void ToggleBreakpointAtCurrentLine();
+  void ClearBreakpoints();
+  // Runs until the instruction at address is next: continues a stopped run, or starts one.
+  void RunToAddress(int address);
+  bool CanRunToAddress() const;
+  // Undoes the last instruction (or memory edit) so the window shows what it showed before it.
+  void StepBack();
+  // "Back" is active while the machine stands still and there is something to undo.
+  void ShowBackState();
+  // Around an assembly: breakpoints are kept by source line while the line still holds a
+  // statement; the history of the old program is dropped.
+  void KeepBreakpointLines();
+  void ProgramAssembled(bool succeeded);
+  // Called on every change of the editor's text: another file starts with no breakpoints.
+  void SourceChanged(const char* file_name);
+  void ForgetBreakpoints();
 
   Fl_Box* lt_box;
   Fl_Box* eq_box;
@@ -60,6 +96,7 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   Fl_Button* resume_button;
   Fl_Repeat_Button* reset_button;
   Fl_Repeat_Button* step_button;
+  Fl_Repeat_Button* back_button;
   Fl_Input* delay_input;
   Fl_Roller* delay_roller;
   Fl_Light_Button* user_mode_button;
@@ -119,7 +156,17 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   bool InFastRun() const;
   Fl_Widget* WidgetOf(Place place, int index) const;
   void ShowRegister(Place file, int reg, bool highlighted);
+  void ShowWholeMachine();
   static void present_deferred_cb(void* window);
+
+  std::unique_ptr<RunStops> run_stops_;
+  std::unique_ptr<ExecutionHistory> history_;
+  ObserverList observers_;
+  // Source line numbers (from 1) of the breakpoints, kept over an assembly.
+  std::vector<int> breakpoint_lines_;
+  bool stepping_back_ = false;
+  // The editor's file at the latest text change: another file forgets the breakpoints.
+  std::string breakpoint_file_;
 
   double last_present_ = -1.0;  // seconds on the steady clock
   unsigned char deferred_damage_ = 0;

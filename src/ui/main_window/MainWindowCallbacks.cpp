@@ -75,6 +75,11 @@ void set_monitor_mode_cb(Fl_Widget* w, void* data) {
   window->redraw();
 }
 
+void back_cb(Fl_Widget*, void* data) {
+  MainWindow* window = static_cast<MainWindow*>(data);
+  if (window && window->cpu) window->StepBack();
+}
+
 void memory_region_take_focus(EditorWindow* e) {
   if (!e || !e->main_window || !e->main_window->memory_region) return;
   Fl::focus(e->main_window->memory_region);
@@ -90,4 +95,5 @@ void clear_execute_mode(EditorWindow* e) {
   // The repeat button's own deactivate also cancels a pending auto-repeat of a held Step.
   window->step_button->deactivate();
   window->assemble_button->activate();
+  window->SourceChanged(filename);
 }

@@ -10,6 +10,7 @@ void raise_help_cb(Fl_Widget* w, void* window);
 void update_mode_cb(Fl_Widget* w, void* window);
 void absolute_address_cb(Fl_Widget* w, void* window);
 void set_monitor_mode_cb(Fl_Widget* w, void* window);
+void back_cb(Fl_Widget* w, void* window);
 
 // Called by the editor: focus back to the grid when it closes, and the execution buttons made
 // inactive whenever the source text changes.

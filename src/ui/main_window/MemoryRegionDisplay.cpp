@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "assembler/Assembler.h"
+#include "machine/Breakpoints.h"
 #include "machine/CPU.h"
 #include "machine/DecimalText.h"
 #include "ui/main_window/MainWindow.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr int kLastAddress = CPU::kMemorySize - 1;
 constexpr int kTextLimit = 4095;  // characters of a line or label text shown in a cell
 const Fl_Color kVideoAddressColor = fl_rgb_color(120, 0, 0);
+const Fl_Color kBreakpointColor = FL_RED;
 
 // Gives a cell a new label only when the text differs, so that an unchanged grid costs no copies.
 void set_label(Fl_Box* cell, const char* text) {
@@ -124,6 +126,9 @@ void MemoryRegion::draw() {
     const bool text_marked = has_line && at_pc;
     for (Fl_Box* cell : {line_cells[i], label_cells[i]})
       set_colors(cell, text_marked ? FL_YELLOW : FL_BLACK, text_marked ? FL_BLACK : FL_WHITE);
+    // A breakpoint shows in the line column, under the program counter's mark.
+    if (has_line && !at_pc && main_window->breakpoints().Has(a))
+      set_colors(line_cells[i], kBreakpointColor, FL_WHITE);
 
     std::snprintf(text, sizeof text, "%07d", a);
     set_label(address_cells[i], text);

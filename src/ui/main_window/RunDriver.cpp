@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "machine/CPU.h"
+#include "machine/RunStops.h"
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 
@@ -89,6 +90,12 @@ void RunDriver::RunTurn() {
       running_ = false;
       return;
     }
+    // Before the instruction: a breakpoint stops the run as Stop would.
+    if (window_->run_stops().StopsBefore(cpu->pc)) {
+      running_ = false;
+      stop_cb(nullptr, window_);
+      return;
+    }
     const int ended = cpu->Step();
     if (ended) {
       running_ = false;
@@ -113,4 +120,5 @@ void RunDriver::StepTurn() {
   const int ended = cpu->Step();
   cpu->Halt();  // the machine stays halted after every single step
   if (ended) run_ended(window_);
+  window_->ShowBackState();
 }

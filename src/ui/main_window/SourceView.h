@@ -9,7 +9,9 @@ class Fl_Pack;
 class MainWindow;
 
 // The listing of the assembled program: one numbered row per label and statement, in address
-// order, with the rows of the current program counter marked.
+// order, with the rows of the current program counter marked and a red mark at the left edge of
+// every statement with a breakpoint. A click on a row toggles the breakpoint of its statement, a
+// double click runs to it, the right button offers both and clearing all breakpoints.
 class SourceView : public Fl_Scroll {
  public:
   static constexpr int kRowHeight = 20;
@@ -25,24 +27,36 @@ class SourceView : public Fl_Scroll {
   void Update();
   // Marks the rows of the current program counter and scrolls them into view.
   void HighlightCurrentSource();
+  // The statement address of a listed row, or -1 when the row belongs to no statement.
+  int RowAddress(int row) const;
 
   MainWindow* main_window;
   Fl_Pack* lines;
 
  protected:
-  // Scrolls to the position the latest marking asked for, then draws as the scroll area does.
+  // Scrolls to the position the latest marking asked for, draws as the scroll area does, then
+  // the breakpoint marks over the rows' left edges.
   void draw() override;
 
  private:
-  void AddRow(int position, int number);
+  void AddRow(int position, int number, int address);
   // A row's height and the scroll bar's width at the current zoom.
   int RowHeight() const;
   int ScrollBarWidth() const;
+  // The listed row under the pointer, or -1.
+  int RowAtPointer() const;
+  // A click toggles the row's breakpoint; the second click of a double click takes that back
+  // and runs to the row instead.
+  void ClickRow(int row, bool second_click);
+  void ShowRowMenu(int row);
+  void DrawBreakpointMarks();
 
   // Rows by the source position they were made from, and the rows marked now: marking the
   // current line costs the same however long the listing is.
   std::unordered_map<int, std::vector<int>> rows_by_position_;
   std::vector<int> marked_rows_;
+  // By row: the address of the statement it stands for, or -1.
+  std::vector<int> row_addresses_;
   // Moving the listing touches every row, so it waits for the next draw; -1 when none is due.
   int pending_scroll_ = -1;
 };

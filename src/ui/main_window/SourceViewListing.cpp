@@ -36,7 +36,7 @@ void set_marked(Fl_Group* row, bool marked) {
 
 }  // namespace
 
-void SourceView::AddRow(int position, int number) {
+void SourceView::AddRow(int position, int number, int address) {
   const char* source = main_window->assembler->source_copy;
   const int view_width = w();
   const int row_width = view_width - ScrollBarWidth();
@@ -67,6 +67,7 @@ void SourceView::AddRow(int position, int number) {
   }
   row->end();
   rows_by_position_[position].push_back(lines->children());
+  row_addresses_.push_back(address);
   lines->add(row);
 }
 
@@ -80,6 +81,7 @@ void SourceView::Update() {
   lines->clear();
   rows_by_position_.clear();
   marked_rows_.clear();
+  row_addresses_.clear();
   pending_scroll_ = -1;
 
   if (assembler->source_copy) {
@@ -87,8 +89,14 @@ void SourceView::Update() {
     int number = 1;
     for (int a = 0; a < CPU::kMemorySize; ++a) {
       const SourceMapEntry& entry = assembler->source_map[a];
-      if (entry.label != SourceMapEntry::kNone) AddRow(entry.label, number++);
-      if (entry.line != SourceMapEntry::kNone) AddRow(entry.line, number++);
+      // A label stands for the statement at its address, when there is one.
+      const bool statement =
+          entry.line != SourceMapEntry::kNone && assembler->source_copy[entry.line] != ';';
+      const int address = statement ? a : -1;
+      if (entry.label != SourceMapEntry::kNone) AddRow(entry.label, number++, address);
+      if (entry.line != SourceMapEntry::kNone) {
+        AddRow(entry.line, number++, address);
+      }
     }
     Fl_Group::current(open_group);
   }
@@ -169,13 +177,22 @@ void SourceView::draw() {
     if (position != yposition()) scroll_to(xposition(), position);
   }
   Fl_Scroll::draw();
+  DrawBreakpointMarks();
 }
 
 int SourceView::handle(int event) {
   switch (event) {
-    case FL_PUSH:
+    case FL_PUSH: {
       Fl::focus(this);
-      return Fl_Scroll::handle(event);
+      const int row = RowAtPointer();
+      if (row < 0) return Fl_Scroll::handle(event);
+      if (Fl::event_button() == FL_RIGHT_MOUSE) {
+        ShowRowMenu(row);
+      } else if (Fl::event_button() == FL_LEFT_MOUSE) {
+        ClickRow(row, Fl::event_clicks() > 0);
+      }
+      return 1;
+    }
     case FL_FOCUS:
     case FL_UNFOCUS:
       return 1;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "machine/CPU.h"
+#include "machine/ExecutionHistory.h"
 #include "machine/DecimalText.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/memory_inspector/MemoryButton.h"
@@ -49,32 +50,41 @@ void mv_input_cb(Fl_Widget* widget, void* data) {
   Fl_Input* field = dynamic_cast<Fl_Input*>(widget);
   MemoryView* view = static_cast<MemoryView*>(data);
   if (!field || !view || !view->edit_cell || !view->main_window || !view->main_window->cpu) return;
-  unsigned char* memory = view->main_window->cpu->memory;
+  CPU& cpu = *view->main_window->cpu;
+  unsigned char* memory = cpu.memory;
   int address = view->edit_address;
   const char* text = field->value();
+  // Each edit enters the history, so that Back undoes it.
+  ExecutionHistory& history = view->main_window->history();
 
   if (field == view->byte_input) {
     if (within_reach(address, 0)) {
+      history.BeforeEdit(cpu, address, 1);
       memory[address] = static_cast<unsigned char>(read_decimal_int(text));
     }
   } else if (field == view->integer_input) {
     if (within_reach(address, 4)) {
       int value = read_decimal_int(text);
+      history.BeforeEdit(cpu, address, 4);
       std::memcpy(memory + address, &value, sizeof value);
     }
   } else if (field == view->float_input) {
     if (within_reach(address, 4)) {
       // strtof rounds to the nearest float itself; a double cast down could overflow.
       float value = std::strtof(text, nullptr);
+      history.BeforeEdit(cpu, address, 4);
       std::memcpy(memory + address, &value, sizeof value);
     }
   } else if (field == view->string_input) {
     long long length = field->size();  // the text as typed, byte for byte
     if (within_reach(address, length)) {
+      history.BeforeEdit(cpu, address, static_cast<int>(length) + 1);
       std::memcpy(memory + address, text, static_cast<size_t>(length));
       memory[address + length] = 0;
     }
   }
+  view->main_window->ShowBackState();
+  view->main_window->redraw();
   view->redraw();
 }
 

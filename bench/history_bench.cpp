@@ -1,0 +1,129 @@
+// The cost of keeping the journal for "Back": headless instructions per second with and without
+// it, and the memory a full journal of 1,000,000 instructions of a store-heavy loop takes.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "machine/CPU.h"
+#include "machine/ExecutionHistory.h"
+#include "machine/InstructionSet.h"
+
+namespace {
+constexpr int kOrigin = CPU::kProgramOrigin;
+constexpr int kData = 20000;
+
+int number_of(const char* mnemonic) {
+  for (const InstructionInfo& info : instruction_table)
+    if (std::strcmp(info.mnemonic, mnemonic) == 0) return info.number;
+  std::abort();
+}
+
+void put_word16(CPU& cpu, int address, int value) {
+  cpu.memory[address] = static_cast<unsigned char>(value);
+  cpu.memory[address + 1] = static_cast<unsigned char>(value >> 8);
+}
+
+int two(CPU& cpu, int at, const char* mnemonic, int scheme, int reg, int value) {
+  put_word16(cpu, at, number_of(mnemonic) * 10 + scheme);
+  cpu.memory[at + 2] = static_cast<unsigned char>(reg);
+  std::memcpy(cpu.memory + at + 3, &value, 4);
+  return at + 7;
+}
+
+int one(CPU& cpu, int at, const char* mnemonic, int scheme, int value) {
+  put_word16(cpu, at, number_of(mnemonic) * 10 + scheme);
+  std::memcpy(cpu.memory + at + 2, &value, 4);
+  return at + 6;
+}
+
+void finish(CPU& cpu, int last) {
+  one(cpu, last, "ifne", kDirect, kOrigin);
+  cpu.program_start = kOrigin;
+  cpu.program_end = last;
+  cpu.delay = 0;
+  cpu.Initialize();
+}
+
+// The typical mix of the machine benchmark: register, immediate and memory operands, a
+// comparison and a jump back.
+void load_mixed_loop(CPU& cpu) {
+  int at = kOrigin;
+  at = two(cpu, at, "add", kImmediate, 0, 1);
+  at = two(cpu, at, "store", kDirect, 0, kData);
+  at = two(cpu, at, "load", kDirect, 1, kData);
+  at = two(cpu, at, "xor", kRegisterScheme, 2, 1);
+  at = two(cpu, at, "cmp", kImmediate, 0, 0);
+  finish(cpu, at);
+}
+
+// Nearly every instruction writes memory: words and bytes through a moving pointer, and the
+// stack.
+void load_store_loop(CPU& cpu) {
+  int at = kOrigin;
+  at = two(cpu, at, "store", kRegisterIndirect, 0, 2);  // store A (C)
+  at = two(cpu, at, "bstore", kDirect, 0, kData);
+  at = one(cpu, at, "push", kRegisterScheme, 0);
+  at = one(cpu, at, "pop", kDirect, kData + 8);
+  at = two(cpu, at, "add", kImmediate, 2, 4);  // C moves on
+  at = two(cpu, at, "and", kImmediate, 2, 0xFFFF);
+  at = two(cpu, at, "add", kImmediate, 0, 1);
+  at = two(cpu, at, "cmp", kImmediate, 0, 0);
+  finish(cpu, at);
+  cpu.int_registers[2] = kData + 64;
+}
+
+void run_steps(benchmark::State& state, CPU& cpu) {
+  int64_t steps = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) cpu.Step();
+    steps += 1000;
+  }
+  if (cpu.halted) state.SkipWithError("the machine halted");
+  state.counters["instructions/s"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+}
+
+// Argument 0: no journal; 1: the journal kept, as the window keeps it.
+void BM_StepHeadless(benchmark::State& state) {
+  auto cpu = std::make_unique<CPU>(nullptr);
+  ExecutionHistory history;
+  if (state.range(0)) cpu->SetObserver(&history);
+  load_mixed_loop(*cpu);
+  run_steps(state, *cpu);
+}
+BENCHMARK(BM_StepHeadless)->Arg(0)->Arg(1);
+
+void BM_StoreLoopHeadless(benchmark::State& state) {
+  auto cpu = std::make_unique<CPU>(nullptr);
+  ExecutionHistory history;
+  if (state.range(0)) cpu->SetObserver(&history);
+  load_store_loop(*cpu);
+  run_steps(state, *cpu);
+}
+BENCHMARK(BM_StoreLoopHeadless)->Arg(0)->Arg(1);
+
+// The journal of 1,000,000 instructions of the store loop: its bytes, and how many of the
+// instructions it still holds within its budget.
+void BM_FullJournalOfStoreLoop(benchmark::State& state) {
+  constexpr int kInstructions = 1000000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto cpu = std::make_unique<CPU>(nullptr);
+    auto history = std::make_unique<ExecutionHistory>();
+    cpu->SetObserver(history.get());
+    load_store_loop(*cpu);
+    state.ResumeTiming();
+    for (int i = 0; i < kInstructions; ++i) cpu->Step();
+    state.counters["journal MiB"] = static_cast<double>(history->bytes_used()) / (1 << 20);
+    state.counters["bytes/instruction"] =
+        static_cast<double>(history->bytes_used()) / static_cast<double>(history->entries());
+    state.counters["instructions kept"] = static_cast<double>(history->entries());
+    state.counters["budget MiB"] = static_cast<double>(history->budget()) / (1 << 20);
+  }
+}
+BENCHMARK(BM_FullJournalOfStoreLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+}  // namespace
+
+BENCHMARK_MAIN();

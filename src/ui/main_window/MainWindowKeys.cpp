@@ -1,0 +1,67 @@
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Repeat_Button.H>
+
+#include "ui/main_window/MainWindow.h"
+
+namespace {
+// Presses a button from the keyboard when a click could press it now.
+bool press(Fl_Widget* button) {
+  if (!button || !button->active()) return false;
+  button->do_callback();
+  return true;
+}
+}  // namespace
+
+// The keys follow common debuggers: F5 runs or continues, F10 steps, F9 toggles a breakpoint;
+// Shift goes the other way (Stop, Back), Ctrl+Shift starts over (Reset, Clear breakpoints).
+// Function keys type nothing, so the address and delay inputs pass them on; a held key repeats
+// like a held button.
+int MainWindow::handle(int event) {
+  if (event != FL_KEYBOARD && event != FL_SHORTCUT) return Fl_Double_Window::handle(event);
+  const int state = Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META);
+  const bool shift = state == FL_SHIFT;
+  const bool ctrl = state == FL_CTRL;
+  const bool ctrl_shift = state == (FL_CTRL | FL_SHIFT);
+  const bool plain = state == 0;
+  switch (Fl::event_key()) {
+    case FL_F + 5:
+      if (plain) {
+        if (!press(resume_button)) press(execute_button);
+      } else if (shift) {
+        press(stop_button);
+      } else if (ctrl) {
+        press(execute_button);
+      } else if (ctrl_shift) {
+        press(reset_button);
+      } else {
+        break;
+      }
+      return 1;
+    case FL_F + 10:
+      if (plain) {
+        press(step_button);
+      } else if (shift) {
+        press(back_button);
+      } else {
+        break;
+      }
+      return 1;
+    case FL_F + 9:
+      if (plain) {
+        ToggleBreakpointAtCurrentLine();
+      } else if (ctrl_shift) {
+        ClearBreakpoints();
+      } else {
+        break;
+      }
+      return 1;
+    case FL_F + 7:
+      if (!plain) break;
+      press(assemble_button);
+      return 1;
+    default:
+      break;
+  }
+  return Fl_Double_Window::handle(event);
+}

@@ -1,0 +1,186 @@
+// Breakpoints and run to line through the real listing, buttons and keys: a run stops before a
+// marked statement with the buttons Stop leaves, Resume goes on past it, a breakpoint in a loop
+// stops every pass, breakpoints follow their source lines over an assembly.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_Repeat_Button.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "DebuggingTestSupport.h"
+#include "machine/Breakpoints.h"
+#include "machine/CPU.h"
+#include "ui/editor/EditorWindow.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/main_window/MemoryRegion.h"
+#include "ui/main_window/SourceView.h"
+
+namespace {
+
+// load at 10000, add at 10007, store at 10014, cmp at 10021, iflt at 10028, end at 10034.
+constexpr const char* kLoop =
+    "        load A #0\n"
+    ":loop\n"
+    "        add A #1\n"
+    "        store A 20000\n"
+    "        cmp A #3\n"
+    "        iflt :loop\n"
+    "        end\n";
+constexpr int kStore = 10014;
+constexpr int kCmp = 10021;
+
+const Rgb kRed{255, 0, 0};
+
+int word_at(const CPU* cpu, int address) {
+  int value;
+  std::memcpy(&value, cpu->memory + address, sizeof value);
+  return value;
+}
+
+class BreakpointTest : public DebuggingTest {
+ protected:
+  CPU* cpu() const { return window->cpu; }
+};
+
+TEST_F(BreakpointTest, AClickOnARowMarksItsStatementInTheListingAndTheGrid) {
+  Assemble(kLoop);
+  const int row = RowOf("store A 20000");
+  ASSERT_GE(row, 0);
+  EXPECT_FALSE(kRed == RowEdge(row)) << "no breakpoint mark";
+  ClickRow(row);
+  EXPECT_TRUE(window->breakpoints().Has(kStore));
+  EXPECT_EQ(RowEdge(row), kRed);
+  EXPECT_FALSE(kRed == RowEdge(row + 1)) << "no breakpoint mark";
+
+  window->address_input->value("10000");
+  window->address_input->do_callback();
+  pump_events();
+  EXPECT_EQ(window->memory_region->line_cells[kStore - 10000]->color(), FL_RED);
+  EXPECT_EQ(window->memory_region->line_cells[kCmp - 10000]->color(), FL_BLACK);
+
+  ClickRow(row);
+  EXPECT_TRUE(window->breakpoints().empty());
+  EXPECT_FALSE(kRed == RowEdge(row)) << "no breakpoint mark";
+  // A label row stands for the statement at its address; a row of no statement does nothing.
+  ClickRow(RowOf(":loop"));
+  EXPECT_TRUE(window->breakpoints().Has(10007));
+}
+
+TEST_F(BreakpointTest, ARunStopsBeforeTheMarkedLineOnEveryPassAndResumeGoesOn) {
+  Assemble(kLoop);
+  ClickRow(RowOf("store A 20000"));
+  RunAndWait(window->execute_button);
+  EXPECT_EQ(cpu()->pc, kStore);
+  EXPECT_EQ(cpu()->int_registers[0], 1);
+  EXPECT_EQ(word_at(cpu(), 20000), 0) << "the store is not executed yet";
+  EXPECT_TRUE(ShowsStopButtons());
+  EXPECT_STREQ(window->pc_output->value(), "10014");
+
+  for (int pass = 2; pass <= 3; ++pass) {
+    RunAndWait(window->resume_button);
+    EXPECT_EQ(cpu()->pc, kStore) << "pass " << pass;
+    EXPECT_EQ(cpu()->int_registers[0], pass);
+    EXPECT_EQ(word_at(cpu(), 20000), pass - 1);
+    EXPECT_TRUE(ShowsStopButtons());
+  }
+  RunAndWait(window->resume_button);
+  EXPECT_EQ(word_at(cpu(), 20000), 3);
+  EXPECT_FALSE(window->resume_button->active()) << "the program reached its end";
+}
+
+TEST_F(BreakpointTest, StepFromABreakpointExecutesItsInstruction) {
+  Assemble(kLoop);
+  ClickRow(RowOf("store A 20000"));
+  RunAndWait(window->execute_button);
+  StepOnce();
+  EXPECT_EQ(word_at(cpu(), 20000), 1);
+  EXPECT_EQ(cpu()->pc, kCmp);
+}
+
+TEST_F(BreakpointTest, BreakpointsFollowTheirLineOverAnAssembly) {
+  Assemble(kLoop);
+  ClickRow(RowOf("store A 20000"));
+  ClickRow(RowOf("cmp A #3"));
+  // The text changes below both lines: they keep their breakpoints.
+  Assemble(std::string(kLoop) + "; done\n");
+  EXPECT_TRUE(window->breakpoints().Has(kStore));
+  EXPECT_TRUE(window->breakpoints().Has(kCmp));
+  EXPECT_EQ(RowEdge(RowOf("store A 20000")), kRed);
+
+  // The store's line becomes a comment: its breakpoint goes, the other stays.
+  std::string changed = kLoop;
+  changed.replace(changed.find("store A 20000"), 1, ";");
+  Assemble(changed);
+  EXPECT_EQ(window->breakpoints().count(), 1);
+  EXPECT_TRUE(window->breakpoints().Has(kStore)) << "the cmp now stands at 10014";
+  EXPECT_EQ(RowEdge(RowOf("cmp A #3")), kRed);
+
+  // A failed assembly keeps them for the next one that succeeds.
+  {
+    ModalAnswerer answerer;
+    textbuf->text("        load A #0\n        add A #1\n");
+    click(window->assemble_button);
+  }
+  Assemble(changed);
+  EXPECT_TRUE(window->breakpoints().Has(kStore));
+}
+
+TEST_F(BreakpointTest, AnotherFileForgetsTheBreakpoints) {
+  Assemble(kLoop);
+  ClickRow(RowOf("store A 20000"));
+  std::strcpy(filename, "/tmp/another.zib");
+  textbuf->text(kLoop);
+  EXPECT_TRUE(window->breakpoints().empty());
+  EXPECT_FALSE(kRed == RowEdge(RowOf("store A 20000"))) << "no breakpoint mark";
+  filename[0] = '\0';
+}
+
+TEST_F(BreakpointTest, DoubleClickRunsToTheLineOnce) {
+  Assemble(kLoop);
+  ClickRow(RowOf("cmp A #3"));
+  ClickRow(RowOf("cmp A #3"), 1);  // the second click of a double click
+  ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
+  EXPECT_EQ(cpu()->pc, kCmp);
+  EXPECT_EQ(cpu()->int_registers[0], 1);
+  EXPECT_TRUE(window->breakpoints().empty()) << "a double click sets no breakpoint";
+  EXPECT_TRUE(ShowsStopButtons());
+  // Only once: Resume runs to the end.
+  RunAndWait(window->resume_button);
+  EXPECT_EQ(word_at(cpu(), 20000), 3);
+}
+
+TEST_F(BreakpointTest, KeysToggleAtTheCurrentLineAndClearAll) {
+  Assemble(kLoop);
+  StepOnce();
+  StepOnce();  // pc on the store
+  Key(FL_F + 9);
+  EXPECT_TRUE(window->breakpoints().Has(kStore));
+  ClickRow(RowOf("end"));
+  EXPECT_EQ(window->breakpoints().count(), 2);
+  Key(FL_F + 9, FL_CTRL | FL_SHIFT);
+  EXPECT_TRUE(window->breakpoints().empty());
+}
+
+TEST_F(BreakpointTest, F5RunsAndContinuesWhateverHasTheFocusAndTheInputsStillType) {
+  Assemble(kLoop);
+  ClickRow(RowOf("store A 20000"));
+  Key(FL_F + 5, 0, window->delay_input);
+  ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
+  EXPECT_EQ(cpu()->int_registers[0], 1);
+  Key(FL_F + 5, 0, window->address_input);
+  ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
+  EXPECT_EQ(cpu()->int_registers[0], 2);
+  Key(FL_F + 10, 0, window->source_view);
+  EXPECT_EQ(word_at(cpu(), 20000), 2) << "F10 stepped";
+
+  window->delay_input->value("");
+  Key('7', 0, window->delay_input);
+  EXPECT_STREQ(window->delay_input->value(), "7");
+}
+
+}  // namespace
