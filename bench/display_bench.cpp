@@ -284,7 +284,7 @@ void BM_StopDuringDelayZeroRun(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     window->update_mode = static_cast<int>(state.range(0));
-    window->cpu->delay = 0;
+    window->cpu->delay = static_cast<int>(state.range(1));
     execute_cb(window->execute_button, window);
     std::chrono::steady_clock::time_point clicked;
     std::thread user([&] {
@@ -305,9 +305,12 @@ void BM_StopDuringDelayZeroRun(benchmark::State& state) {
   state.counters["worst_ms"] = worst * 1000;
 }
 BENCHMARK(BM_StopDuringDelayZeroRun)
-    ->ArgName("update_mode")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"update_mode", "delay_ms"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 25})
+    ->Args({1, 1000})
+    ->Args({1, 100000})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
