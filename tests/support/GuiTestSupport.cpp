@@ -99,8 +99,12 @@ void destroy_simulator(MainWindow* window) {
     delete window->editor;
   }
   delete window->help_dialog;
+  // Hiding the window takes the focus from an input, whose callback may still run: it must find
+  // no machine rather than a deleted one.
   delete window->assembler;
+  window->assembler = nullptr;
   delete window->cpu;
+  window->cpu = nullptr;
   window->hide();
   delete window;
   delete textbuf;
