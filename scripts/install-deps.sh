@@ -2,12 +2,15 @@
 # Installs the Debian packages the simulator needs, only those that are missing.
 #   scripts/install-deps.sh run    what building and starting the simulator needs
 #   scripts/install-deps.sh test   that, plus the test, benchmark and fuzzing tools
+#   scripts/install-deps.sh shots  that of run, plus the X tools the screenshot scripts drive
 set -euo pipefail
 
 packages=(cmake make g++ libfltk1.3-dev)
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-dev
              desktop-file-utils dpkg-dev file xdotool x11-utils shared-mime-info man-db)
+elif [ "${1:-run}" = shots ]; then
+  packages+=(xvfb xauth imagemagick x11-utils xdotool)
 fi
 
 missing=()

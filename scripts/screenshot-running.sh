@@ -4,20 +4,10 @@
 # following the last memory access, and the window is saved while the data-flow arrow shows the
 # last instruction's data flow.
 #   scripts/screenshot-running.sh [output.png]
-set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/screenshot-common.sh"
 output=${1:-$here/docs/main-window-running.png}
 
-for p in xvfb xauth imagemagick x11-utils xdotool; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p"; }
-done
-"$here/scripts/install-deps.sh" run
-cmake -S "$here" -B "$here/build" -DZIB_BUILD_TESTS=OFF -DZIB_BUILD_BENCHMARKS=OFF > /dev/null
-cmake --build "$here/build" --target zib-cpu -j "$(nproc)"
-
-program=$(mktemp --suffix=.zib)
-trap 'rm -f "$program"' EXIT
+program=$scratch/screen.zib
 cat > "$program" <<'ZIB'
 ; Writes a message all over the video screen, then keeps rewriting the bottom row.
 :message
@@ -54,39 +44,20 @@ cat > "$program" <<'ZIB'
         end
 ZIB
 
-shoot() {
-  "$1/build/zib-cpu" "$2" &
-  pid=$!
-  for _ in $(seq 100); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Zib CPU"/ {print $1; exit}')
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  sleep 1
-  press() { xdotool mousemove --window "$id" "$1" "$2" click 1; sleep 0.3; }
-  set_delay() {
-    xdotool mousemove --window "$id" 717 55 click 1
-    xdotool key ctrl+a
-    xdotool type --delay 50 "$1"
-    xdotool key Tab
-    sleep 0.3
-  }
-  press 640 315   # Assemble
-  press 640 225   # MEM: the grid follows the last memory access
-  set_delay 0
-  press 640 55    # Execute: the screen fills at full speed
-  sleep 2
-  set_delay 25    # then one instruction every 25 ms, each with its arrow
-  # Saved once the arrow is drawn: a jump moves no data and shows none.
-  for _ in $(seq 30); do
-    sleep 0.2
-    import -window "$id" "$3"
-    convert "$3" -crop 5x660+190+30 txt:- | grep -qiE '#(FF0000|0000FF|00FF00)' && break
-  done
-  kill "$pid"
-}
-# The function goes along as text: xvfb-run is a POSIX shell script and may drop exported
-# bash functions from the environment.
-xvfb-run -a -s "-screen 0 1600x1000x24" \
-  bash -c "$(declare -f shoot)"'; shoot "$0" "$1" "$2"' "$here" "$program" "$output"
+start_simulator "$program"
+press 640 315   # Assemble
+press 640 225   # MEM: the grid follows the last memory access
+set_delay 0
+press 640 55    # Execute: the screen fills at full speed
+sleep 2
+set_delay 25    # then one instruction every 25 ms, each with its arrow
+# Saved once the arrow is drawn: a jump moves no data and shows none.
+for _ in $(seq 30); do
+  sleep 0.2
+  import -window "$id" "$output"
+  # Read whole before the search: grep -q would cut the pipe short and fail it.
+  pixels=$(convert "$output" -crop 5x660+190+30 txt:-)
+  grep -qiE '#(FF0000|0000FF|00FF00)' <<< "$pixels" && break
+done
+kill "$pid"
 echo "Saved $output"
