@@ -175,6 +175,9 @@ void CPU::Initialize() {
   sp = kStackBottom;
   ShowStackPointer();
   std::memset(memory, 0, kVideoSize);
+  // A new run has touched nothing yet: the marks of the last one go.
+  last_read = last_write = -1;
+  if (observer_) observer_->MarksCleared();
   for (char n = 0; n < kRegisterCount; ++n) {
     InitIntegerRegister(n, 0);
     InitFloatRegister(n, 0.0f);

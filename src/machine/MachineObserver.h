@@ -33,7 +33,7 @@ class MachineObserver {
   virtual void CompareShown(unsigned char /*compare*/) {}
 
   // --- Access marks: the data-flow arrow and the memory grid ---
-  // A new instruction begins: the marks of the previous one go.
+  // A new instruction, or a new run, begins: the marks of the previous one go.
   virtual void MarksCleared() {}
   // The instruction reads from, or writes to, this place; `index` is the register number.
   virtual void ReadFrom(Place /*place*/, int /*index*/) {}

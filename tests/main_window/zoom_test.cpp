@@ -43,7 +43,7 @@ int at(int v, int percent) {
 
 struct Placed {
   const char* name;
-  std::function<Fl_Widget*(MainWindow*)> get;
+  std::function<const Fl_Widget*(MainWindow*)> get;
   int x, y, w, h;  // in the layout table, at 100%
   int label_size;  // likewise
 };
@@ -55,6 +55,8 @@ const Placed kPlaced[] = {
     {"register_a", [](MainWindow* m) -> Fl_Widget* { return m->int_register_outputs[0]; }, 30, 45,
      150, 20, 14},
     {"pc_output", [](MainWindow* m) -> Fl_Widget* { return m->pc_output; }, 30, 463, 150, 20, 14},
+    {"error_explanation", [](MainWindow* m) -> const Fl_Widget* { return &m->error_explanation(); },
+     10, 490, 170, 200, 14},
     {"address_input", [](MainWindow* m) -> Fl_Widget* { return m->address_input; }, 264, 23, 100,
      20, 10},
     {"memory_region", [](MainWindow* m) -> Fl_Widget* { return m->memory_region; }, 204, 45, 375,
@@ -125,7 +127,7 @@ TEST_P(ZoomedWindowTest, WindowAndWidgetsAreTheLayoutScaled) {
   EXPECT_EQ(window->h(), px(MainWindow::kHeight));
   for (const Placed& row : kPlaced) {
     SCOPED_TRACE(row.name);
-    Fl_Widget* w = row.get(window);
+    const Fl_Widget* w = row.get(window);
     EXPECT_EQ(w->x(), px(row.x));
     EXPECT_EQ(w->y(), px(row.y));
     EXPECT_EQ(w->w(), px(row.x + row.w) - px(row.x));

@@ -19,6 +19,9 @@ const std::vector<CheckProgram>& check_programs() {
       {"word_write_past_memory", "store A 1048572\nend\n", 1,
        "Memory write outside memory: address 1048572", 10000,
        "Memory write outside memory: address 1048572\nat 10000\nline 1: store A 1048572", 1},
+      {"write_below_memory", "load B #-1\nstore A (B)  ; B holds no address\nend\n", 1,
+       "Memory write outside memory: address -1", 10007,
+       "Memory write outside memory: address -1\nat 10007\nline 2: store A (B)", 2},
       {"byte_write_past_memory", "bstore A 1048572\nend\n", 1,
        "Memory write outside memory: address 1048572", 10000,
        "Memory write outside memory: address 1048572\nat 10000\nline 1: bstore A 1048572", 1},
@@ -65,4 +68,8 @@ const std::vector<CheckProgram>& check_programs() {
 
 std::string check_program_name(const CheckProgram& program) {
   return program.name;
+}
+
+void PrintTo(const CheckProgram& program, std::ostream* out) {
+  *out << program.name;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,5 @@ const std::vector<CheckProgram>& check_programs();
 
 // For INSTANTIATE_TEST_SUITE_P's name generator.
 std::string check_program_name(const CheckProgram& program);
+// A failing case is printed by its name.
+void PrintTo(const CheckProgram& program, std::ostream* out);

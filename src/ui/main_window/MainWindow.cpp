@@ -19,6 +19,7 @@
 #include "machine/RunStops.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/AssembleCommand.h"
+#include "ui/main_window/ErrorColors.h"
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/HelpPage.h"
 #include "ui/main_window/MainWindowCallbacks.h"
@@ -63,6 +64,17 @@ Fl_Light_Button* make_mode_button(int y, const char* label, const char* tooltip,
       make_button<Fl_Light_Button>(590, y, 100, 20, label, tooltip, set_monitor_mode_cb, window);
   button->type(FL_RADIO_BUTTON);
   return button;
+}
+
+// The free space below the PC output, where a run-time error is explained in a few short lines.
+Fl_Box* make_error_explanation() {
+  Fl_Box* box = new Fl_Box(FL_BORDER_BOX, 10, 490, 170, 200, nullptr);
+  box->color(kErrorExplanationColor);
+  box->labelcolor(FL_WHITE);
+  box->labelsize(FL_NORMAL_SIZE);
+  box->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
+  box->hide();
+  return box;
 }
 
 Fl_Dial* make_dial(int x, const char* tooltip, Fl_Callback* callback, void* window) {
@@ -117,6 +129,7 @@ MainWindow::MainWindow()
   }
   sp_output = make_register_output(441, "SP", "Stack pointer");
   pc_output = make_register_output(463, "PC", "Program counter");
+  error_explanation_ = make_error_explanation();
 
   address_input = new Fl_Input(264, 23, 100, 20, "Address");
   address_input->labelsize(10);

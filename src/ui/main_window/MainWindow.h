@@ -82,6 +82,18 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   void SourceChanged(const char* file_name);
   void ForgetBreakpoints();
 
+  // --- A run-time error explained ---
+  // Shows the machine's error in words below the PC output and in the ERR light's tooltip, and
+  // marks the failing instruction in the listing and the grid; with no error, takes all that away.
+  void ShowMachineError();
+  // The explanation below the PC output: hidden, with no label, while there is no error.
+  const Fl_Box& error_explanation() const { return *error_explanation_; }
+  // The address of the instruction the shown error failed in; -1 when none is shown.
+  int failing_address() const { return failing_address_; }
+  // The instruction the grid's PC mode centres on: the failing one while the machine stands on
+  // its error, otherwise the one at pc.
+  int FollowedInstruction() const;
+
   Fl_Box* lt_box;
   Fl_Box* eq_box;
   Fl_Box* gt_box;
@@ -158,6 +170,11 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   void ShowRegister(Place file, int reg, bool highlighted);
   void ShowWholeMachine();
   static void present_deferred_cb(void* window);
+
+  Fl_Box* error_explanation_ = nullptr;
+  int failing_address_ = -1;
+  // Set when an error is shown, cleared when the machine runs again (Resume).
+  bool standing_on_error_ = false;
 
   std::unique_ptr<RunStops> run_stops_;
   std::unique_ptr<ExecutionHistory> history_;

@@ -101,6 +101,7 @@ void MainWindow::ShowWholeMachine() {
   eq_box->color(cpu->compare == 0 ? FL_GREEN : FL_BLACK);
   gt_box->color(cpu->compare == 1 ? FL_GREEN : FL_BLACK);
   err_box->color(cpu->error_code != 0 ? FL_RED : FL_BLACK);
+  ShowMachineError();
   exec_box->color(FL_BLACK);
   read_widget = write_widget = nullptr;
   access_cell = -1;
@@ -147,6 +148,13 @@ void MainWindow::KeepBreakpointLines() {
 }
 
 void MainWindow::ProgramAssembled(bool succeeded) {
+  // Memory holds another program: the last run's error is no longer told, and pc stands at the
+  // new program's start, where the listing marks it.
+  if (cpu) {
+    cpu->Error(0);
+    ProgramCounterShown(cpu->pc);
+    if (succeeded && source_view) source_view->HighlightCurrentSource();
+  }
   history_->Clear();
   ShowBackState();
   breakpoints().Clear();

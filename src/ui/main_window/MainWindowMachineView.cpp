@@ -118,6 +118,8 @@ void MainWindow::MemoryAccessed(int address) {
 }
 
 void MainWindow::Running(bool running) {
+  // The machine goes on past its error (Resume): the grid follows pc again.
+  if (running) standing_on_error_ = false;
   exec_box->color(running ? FL_GREEN : FL_BLACK);
   exec_box->redraw();
   redraw();
@@ -153,6 +155,7 @@ void MainWindow::ErrorRaised(int code) {
     err_box->color(FL_BLACK);
   }
   err_box->redraw();
+  ShowMachineError();
   redraw();
 }
 
@@ -166,5 +169,10 @@ void MainWindow::Initialized() {
   ClearScreen();
   address_input->redraw();
   if (memory_region) memory_region->redraw();
+  // The listing shows where the run starts, not where the last one stopped.
+  if (source_view) {
+    source_view->HighlightCurrentSource();
+    source_view->redraw();
+  }
   redraw();
 }

@@ -10,6 +10,7 @@
 #include "machine/Breakpoints.h"
 #include "machine/CPU.h"
 #include "machine/DecimalText.h"
+#include "ui/main_window/ErrorColors.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 
@@ -80,7 +81,7 @@ void MemoryRegion::draw() {
                                                                       : CPU::kStackBottom;
       break;
     case kProgramCounter:
-      first = cpu->pc - kFollowOffset;
+      first = main_window->FollowedInstruction() - kFollowOffset;
       break;
     case kMemoryAccess:
       first = access >= 0 && access <= kLastAddress ? access - kFollowOffset : 0;
@@ -124,10 +125,15 @@ void MemoryRegion::draw() {
       set_label(line_cells[i], "");
     }
     const bool text_marked = has_line && at_pc;
-    for (Fl_Box* cell : {line_cells[i], label_cells[i]})
-      set_colors(cell, text_marked ? FL_YELLOW : FL_BLACK, text_marked ? FL_BLACK : FL_WHITE);
+    const bool failing = has_line && a == main_window->failing_address();
+    for (Fl_Box* cell : {line_cells[i], label_cells[i]}) {
+      if (failing)
+        set_colors(cell, kFailingRowColor, FL_WHITE);
+      else
+        set_colors(cell, text_marked ? FL_YELLOW : FL_BLACK, text_marked ? FL_BLACK : FL_WHITE);
+    }
     // A breakpoint shows in the line column, under the program counter's mark.
-    if (has_line && !at_pc && main_window->breakpoints().Has(a))
+    if (has_line && !at_pc && !failing && main_window->breakpoints().Has(a))
       set_colors(line_cells[i], kBreakpointColor, FL_WHITE);
 
     std::snprintf(text, sizeof text, "%07d", a);

@@ -9,8 +9,9 @@ class Fl_Pack;
 class MainWindow;
 
 // The listing of the assembled program: one numbered row per label and statement, in address
-// order, with the rows of the current program counter marked and a red mark at the left edge of
-// every statement with a breakpoint. A click on a row toggles the breakpoint of its statement, a
+// order, with the rows of the current program counter marked, the rows of an instruction that
+// failed a check marked in a colour of their own, and a red mark at the left edge of every
+// statement with a breakpoint. A click on a row toggles the breakpoint of its statement, a
 // double click runs to it, the right button offers both and clearing all breakpoints.
 class SourceView : public Fl_Scroll {
  public:
@@ -27,6 +28,9 @@ class SourceView : public Fl_Scroll {
   void Update();
   // Marks the rows of the current program counter and scrolls them into view.
   void HighlightCurrentSource();
+  // Marks the rows of the instruction at address as the one that failed a check of the machine,
+  // in a colour of their own that wins over the current line's; -1 takes the mark away.
+  void MarkFailingInstruction(int address);
   // The statement address of a listed row, or -1 when the row belongs to no statement.
   int RowAddress(int row) const;
 
@@ -50,11 +54,16 @@ class SourceView : public Fl_Scroll {
   void ClickRow(int row, bool second_click);
   void ShowRowMenu(int row);
   void DrawBreakpointMarks();
+  // The rows made from the statement and label at address, in row order.
+  std::vector<int> RowsAt(int address) const;
+  // Gives a row the colours of its marks: failing over current over none.
+  void PaintRow(int row);
 
   // Rows by the source position they were made from, and the rows marked now: marking the
   // current line costs the same however long the listing is.
   std::unordered_map<int, std::vector<int>> rows_by_position_;
   std::vector<int> marked_rows_;
+  std::vector<int> failing_rows_;
   // By row: the address of the statement it stands for, or -1.
   std::vector<int> row_addresses_;
   // Moving the listing touches every row, so it waits for the next draw; -1 when none is due.

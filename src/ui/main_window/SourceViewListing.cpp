@@ -9,6 +9,7 @@
 
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
+#include "ui/main_window/ErrorColors.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/SourceView.h"
 
@@ -26,15 +27,46 @@ Fl_Box* make_cell(int x, int y, int w, int h, const char* text, int text_size) {
   return cell;
 }
 
-void set_marked(Fl_Group* row, bool marked) {
-  if (!row || row->children() == 0) return;
-  Fl_Widget* cell = row->child(0);
-  cell->color(marked ? FL_YELLOW : FL_BLACK);
-  cell->labelcolor(marked ? FL_BLACK : FL_WHITE);
-  cell->redraw();
+bool holds(const std::vector<int>& rows, int row) {
+  return std::binary_search(rows.begin(), rows.end(), row);
 }
 
 }  // namespace
+
+void SourceView::PaintRow(int row) {
+  if (!lines || row < 0 || row >= lines->children()) return;
+  Fl_Group* group = lines->child(row)->as_group();
+  if (!group || group->children() == 0) return;
+  Fl_Widget* cell = group->child(0);
+  const bool failing = holds(failing_rows_, row);
+  const bool marked = holds(marked_rows_, row);
+  cell->color(failing ? kFailingRowColor : marked ? FL_YELLOW : FL_BLACK);
+  cell->labelcolor(marked && !failing ? FL_BLACK : FL_WHITE);
+  cell->redraw();
+}
+
+std::vector<int> SourceView::RowsAt(int address) const {
+  std::vector<int> rows;
+  if (!main_window || !main_window->assembler || address < 0 || address >= CPU::kMemorySize)
+    return rows;
+  const SourceMapEntry& entry = main_window->assembler->source_map[address];
+  for (int position : {entry.label, entry.line}) {
+    if (position == SourceMapEntry::kNone) continue;
+    auto found = rows_by_position_.find(position);
+    if (found != rows_by_position_.end())
+      rows.insert(rows.end(), found->second.begin(), found->second.end());
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void SourceView::MarkFailingInstruction(int address) {
+  std::vector<int> rows = RowsAt(address);
+  if (rows == failing_rows_) return;
+  rows.swap(failing_rows_);
+  for (int row : rows) PaintRow(row);
+  for (int row : failing_rows_) PaintRow(row);
+}
 
 void SourceView::AddRow(int position, int number, int address) {
   const char* source = main_window->assembler->source_copy;
@@ -81,6 +113,7 @@ void SourceView::Update() {
   lines->clear();
   rows_by_position_.clear();
   marked_rows_.clear();
+  failing_rows_.clear();
   row_addresses_.clear();
   pending_scroll_ = -1;
 
@@ -112,19 +145,11 @@ void SourceView::HighlightCurrentSource() {
   if (entry.line == SourceMapEntry::kNone && entry.label == SourceMapEntry::kNone) return;
   if (!lines || lines->children() == 0) return;
 
-  std::vector<int> rows;
-  for (int position : {entry.label, entry.line}) {
-    if (position == SourceMapEntry::kNone) continue;
-    auto found = rows_by_position_.find(position);
-    if (found != rows_by_position_.end())
-      rows.insert(rows.end(), found->second.begin(), found->second.end());
-  }
-  std::sort(rows.begin(), rows.end());
-
+  std::vector<int> rows = RowsAt(pc);
   if (rows != marked_rows_) {
-    for (int row : marked_rows_) set_marked(lines->child(row)->as_group(), false);
-    for (int row : rows) set_marked(lines->child(row)->as_group(), true);
-    marked_rows_ = rows;
+    rows.swap(marked_rows_);
+    for (int row : rows) PaintRow(row);
+    for (int row : marked_rows_) PaintRow(row);
   }
 
   // Each marked row must lie wholly inside the view; one that does not is brought in by
@@ -161,12 +186,16 @@ void SourceView::resize(int x, int y, int w, int h) {
   scroll_to(0, 0);
   lines->resize(x, y, w - ScrollBarWidth(), lines->h());
   const std::vector<int> marked = marked_rows_;
+  const std::vector<int> failing = failing_rows_;
   Update();
   for (int row : marked) {
-    if (row >= lines->children()) continue;
-    set_marked(lines->child(row)->as_group(), true);
-    marked_rows_.push_back(row);
+    if (row < lines->children()) marked_rows_.push_back(row);
   }
+  for (int row : failing) {
+    if (row < lines->children()) failing_rows_.push_back(row);
+  }
+  for (int row : marked_rows_) PaintRow(row);
+  for (int row : failing_rows_) PaintRow(row);
   HighlightCurrentSource();
 }
 
