@@ -7,12 +7,25 @@
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Window.H>
 
-#include "ui/main_window/ExecutionControl.h"
+#include <cstring>
+
+#include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
+#include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/SourceView.h"
+
+const char* const kCountingLoop =
+    "        load A #0\n"
+    ":loop\n"
+    "        add A #1\n"
+    "        store A 20000\n"
+    "        cmp A #3\n"
+    "        iflt :loop\n"
+    "        end\n";
 
 void DebuggingTest::SetUp() {
   SimulatorTest::SetUp();
@@ -57,6 +70,41 @@ void DebuggingTest::ClickRow(int row, int clicks, int button) {
   pump_events();
 }
 
+namespace {
+// The keys for a menu that is to come up: its own event loop runs this timeout.
+struct MenuKeys {
+  int downs;
+  int polls;
+};
+
+void press_in_menu(void* data) {
+  MenuKeys* keys = static_cast<MenuKeys*>(data);
+  Fl_Window* menu = Fl::grab();
+  if (!menu) {
+    if (++keys->polls < 500) Fl::repeat_timeout(0.01, press_in_menu, data);
+    return;
+  }
+  static char no_text[1] = "";
+  auto press = [menu](int key) {
+    Fl::e_keysym = key;
+    Fl::e_state = 0;
+    Fl::e_text = no_text;
+    Fl::e_length = 0;
+    Fl::handle(FL_KEYBOARD, menu);
+  };
+  for (int i = 0; i < keys->downs; ++i) press(FL_Down);
+  press(keys->downs > 0 ? FL_Enter : FL_Escape);
+}
+}  // namespace
+
+void DebuggingTest::ChooseFromRowMenu(int row, int downs) {
+  MenuKeys keys{downs, 0};
+  Fl::add_timeout(0.01, press_in_menu, &keys);
+  ClickRow(row, 0, 3);
+  Fl::remove_timeout(press_in_menu, &keys);
+  ASSERT_EQ(Fl::grab(), nullptr) << "the menu is still open";
+}
+
 void DebuggingTest::Key(int key, int state, Fl_Widget* focus) {
   Fl::focus(focus ? focus : window->memory_region);
   static char text[2];
@@ -92,4 +140,10 @@ Rgb DebuggingTest::RowEdge(int row) {
   SourceView* view = window->source_view;
   return read_pixel(window, view->lines->x() + 1,
                     view->lines->y() + SourceView::kRowHeight * row + SourceView::kRowHeight / 2);
+}
+
+int DebuggingTest::WordAt(int address) const {
+  int value;
+  std::memcpy(&value, window->cpu->memory + address, sizeof value);
+  return value;
 }

@@ -22,25 +22,9 @@
 
 namespace {
 
-// load at 10000, add at 10007, store at 10014, cmp at 10021, iflt at 10028, end at 10034.
-constexpr const char* kLoop =
-    "        load A #0\n"
-    ":loop\n"
-    "        add A #1\n"
-    "        store A 20000\n"
-    "        cmp A #3\n"
-    "        iflt :loop\n"
-    "        end\n";
+const char* const kLoop = kCountingLoop;
 constexpr int kStore = 10014;
 constexpr int kCmp = 10021;
-
-const Rgb kRed{255, 0, 0};
-
-int word_at(const CPU* cpu, int address) {
-  int value;
-  std::memcpy(&value, cpu->memory + address, sizeof value);
-  return value;
-}
 
 class BreakpointTest : public DebuggingTest {
  protected:
@@ -51,11 +35,11 @@ TEST_F(BreakpointTest, AClickOnARowMarksItsStatementInTheListingAndTheGrid) {
   Assemble(kLoop);
   const int row = RowOf("store A 20000");
   ASSERT_GE(row, 0);
-  EXPECT_FALSE(kRed == RowEdge(row)) << "no breakpoint mark";
+  EXPECT_FALSE(kBreakpointRed == RowEdge(row)) << "no breakpoint mark";
   ClickRow(row);
   EXPECT_TRUE(window->breakpoints().Has(kStore));
-  EXPECT_EQ(RowEdge(row), kRed);
-  EXPECT_FALSE(kRed == RowEdge(row + 1)) << "no breakpoint mark";
+  EXPECT_EQ(RowEdge(row), kBreakpointRed);
+  EXPECT_FALSE(kBreakpointRed == RowEdge(row + 1)) << "no breakpoint mark";
 
   window->address_input->value("10000");
   window->address_input->do_callback();
@@ -65,7 +49,7 @@ TEST_F(BreakpointTest, AClickOnARowMarksItsStatementInTheListingAndTheGrid) {
 
   ClickRow(row);
   EXPECT_TRUE(window->breakpoints().empty());
-  EXPECT_FALSE(kRed == RowEdge(row)) << "no breakpoint mark";
+  EXPECT_FALSE(kBreakpointRed == RowEdge(row)) << "no breakpoint mark";
   // A label row stands for the statement at its address; a row of no statement does nothing.
   ClickRow(RowOf(":loop"));
   EXPECT_TRUE(window->breakpoints().Has(10007));
@@ -77,7 +61,7 @@ TEST_F(BreakpointTest, ARunStopsBeforeTheMarkedLineOnEveryPassAndResumeGoesOn) {
   RunAndWait(window->execute_button);
   EXPECT_EQ(cpu()->pc, kStore);
   EXPECT_EQ(cpu()->int_registers[0], 1);
-  EXPECT_EQ(word_at(cpu(), 20000), 0) << "the store is not executed yet";
+  EXPECT_EQ(WordAt(20000), 0) << "the store is not executed yet";
   EXPECT_TRUE(ShowsStopButtons());
   EXPECT_STREQ(window->pc_output->value(), "10014");
 
@@ -85,11 +69,11 @@ TEST_F(BreakpointTest, ARunStopsBeforeTheMarkedLineOnEveryPassAndResumeGoesOn) {
     RunAndWait(window->resume_button);
     EXPECT_EQ(cpu()->pc, kStore) << "pass " << pass;
     EXPECT_EQ(cpu()->int_registers[0], pass);
-    EXPECT_EQ(word_at(cpu(), 20000), pass - 1);
+    EXPECT_EQ(WordAt(20000), pass - 1);
     EXPECT_TRUE(ShowsStopButtons());
   }
   RunAndWait(window->resume_button);
-  EXPECT_EQ(word_at(cpu(), 20000), 3);
+  EXPECT_EQ(WordAt(20000), 3);
   EXPECT_FALSE(window->resume_button->active()) << "the program reached its end";
 }
 
@@ -98,7 +82,7 @@ TEST_F(BreakpointTest, StepFromABreakpointExecutesItsInstruction) {
   ClickRow(RowOf("store A 20000"));
   RunAndWait(window->execute_button);
   StepOnce();
-  EXPECT_EQ(word_at(cpu(), 20000), 1);
+  EXPECT_EQ(WordAt(20000), 1);
   EXPECT_EQ(cpu()->pc, kCmp);
 }
 
@@ -110,7 +94,7 @@ TEST_F(BreakpointTest, BreakpointsFollowTheirLineOverAnAssembly) {
   Assemble(std::string(kLoop) + "; done\n");
   EXPECT_TRUE(window->breakpoints().Has(kStore));
   EXPECT_TRUE(window->breakpoints().Has(kCmp));
-  EXPECT_EQ(RowEdge(RowOf("store A 20000")), kRed);
+  EXPECT_EQ(RowEdge(RowOf("store A 20000")), kBreakpointRed);
 
   // The store's line becomes a comment: its breakpoint goes, the other stays.
   std::string changed = kLoop;
@@ -118,7 +102,7 @@ TEST_F(BreakpointTest, BreakpointsFollowTheirLineOverAnAssembly) {
   Assemble(changed);
   EXPECT_EQ(window->breakpoints().count(), 1);
   EXPECT_TRUE(window->breakpoints().Has(kStore)) << "the cmp now stands at 10014";
-  EXPECT_EQ(RowEdge(RowOf("cmp A #3")), kRed);
+  EXPECT_EQ(RowEdge(RowOf("cmp A #3")), kBreakpointRed);
 
   // A failed assembly keeps them for the next one that succeeds.
   {
@@ -136,7 +120,7 @@ TEST_F(BreakpointTest, AnotherFileForgetsTheBreakpoints) {
   std::strcpy(filename, "/tmp/another.zib");
   textbuf->text(kLoop);
   EXPECT_TRUE(window->breakpoints().empty());
-  EXPECT_FALSE(kRed == RowEdge(RowOf("store A 20000"))) << "no breakpoint mark";
+  EXPECT_FALSE(kBreakpointRed == RowEdge(RowOf("store A 20000"))) << "no breakpoint mark";
   filename[0] = '\0';
 }
 
@@ -151,7 +135,7 @@ TEST_F(BreakpointTest, DoubleClickRunsToTheLineOnce) {
   EXPECT_TRUE(ShowsStopButtons());
   // Only once: Resume runs to the end.
   RunAndWait(window->resume_button);
-  EXPECT_EQ(word_at(cpu(), 20000), 3);
+  EXPECT_EQ(WordAt(20000), 3);
 }
 
 TEST_F(BreakpointTest, KeysToggleAtTheCurrentLineAndClearAll) {
@@ -176,7 +160,7 @@ TEST_F(BreakpointTest, F5RunsAndContinuesWhateverHasTheFocusAndTheInputsStillTyp
   ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
   EXPECT_EQ(cpu()->int_registers[0], 2);
   Key(FL_F + 10, 0, window->source_view);
-  EXPECT_EQ(word_at(cpu(), 20000), 2) << "F10 stepped";
+  EXPECT_EQ(WordAt(20000), 2) << "F10 stepped";
 
   window->delay_input->value("");
   Key('7', 0, window->delay_input);
