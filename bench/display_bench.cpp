@@ -237,6 +237,28 @@ BENCHMARK(BM_DelayZeroRunByListingLength)
     ->UseRealTime()
     ->Iterations(3);
 
+// The full-screen run with "Back"'s history kept (1), as the window keeps it, and without (0).
+void BM_DelayZeroRunHistory(benchmark::State& state) {
+  MainWindow* window = simulator();
+  const Program program = screen_filler(3);
+  const long instructions = program.Count();
+  program.Load(window);
+  if (!state.range(0)) window->cpu->SetJournal(nullptr);
+  settle();
+  for (auto _ : state) run_to_end(window, 1);
+  settle();
+  window->cpu->SetJournal(&window->history());
+  state.counters["instructions/s"] = benchmark::Counter(
+      static_cast<double>(instructions) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DelayZeroRunHistory)
+    ->ArgName("history")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 // Presses and releases the mouse button over the Stop button through a connection of its own,
 // as the X server would deliver a user's click.
 void click_from_outside(unsigned long xid, int x, int y) {

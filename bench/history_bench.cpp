@@ -58,20 +58,22 @@ void load_mixed_loop(CPU& cpu) {
   finish(cpu, at);
 }
 
-// Nearly every instruction writes memory: words and bytes through a moving pointer, and the
-// stack.
+// Nearly every instruction writes memory: a word through a pointer that walks a 64 KiB data
+// area above the program and wraps around within it, a byte, and the stack, pushed and popped.
 void load_store_loop(CPU& cpu) {
+  constexpr int kArea = 0x10000;  // 65536..131071, clear of the program and the data at kData
   int at = kOrigin;
-  at = two(cpu, at, "store", kRegisterIndirect, 0, 2);  // store A (C)
+  at = two(cpu, at, "store", kRegisterIndirect, 0, 2);  // store A, (C)
   at = two(cpu, at, "bstore", kDirect, 0, kData);
   at = one(cpu, at, "push", kRegisterScheme, 0);
   at = one(cpu, at, "pop", kDirect, kData + 8);
   at = two(cpu, at, "add", kImmediate, 2, 4);  // C moves on
-  at = two(cpu, at, "and", kImmediate, 2, 0xFFFF);
+  at = two(cpu, at, "and", kImmediate, 2, kArea - 1);
+  at = two(cpu, at, "or", kImmediate, 2, kArea);
   at = two(cpu, at, "add", kImmediate, 0, 1);
   at = two(cpu, at, "cmp", kImmediate, 0, 0);
   finish(cpu, at);
-  cpu.int_registers[2] = kData + 64;
+  cpu.int_registers[2] = kArea;
 }
 
 void run_steps(benchmark::State& state, CPU& cpu) {
@@ -89,7 +91,7 @@ void run_steps(benchmark::State& state, CPU& cpu) {
 void BM_StepHeadless(benchmark::State& state) {
   auto cpu = std::make_unique<CPU>(nullptr);
   ExecutionHistory history;
-  if (state.range(0)) cpu->SetObserver(&history);
+  if (state.range(0)) cpu->SetJournal(&history);
   load_mixed_loop(*cpu);
   run_steps(state, *cpu);
 }
@@ -98,27 +100,30 @@ BENCHMARK(BM_StepHeadless)->Arg(0)->Arg(1);
 void BM_StoreLoopHeadless(benchmark::State& state) {
   auto cpu = std::make_unique<CPU>(nullptr);
   ExecutionHistory history;
-  if (state.range(0)) cpu->SetObserver(&history);
+  if (state.range(0)) cpu->SetJournal(&history);
   load_store_loop(*cpu);
   run_steps(state, *cpu);
 }
 BENCHMARK(BM_StoreLoopHeadless)->Arg(0)->Arg(1);
 
-// The journal of 1,000,000 instructions of the store loop: its bytes, and how many of the
-// instructions it still holds within its budget.
+// The journal of 1,000,000 instructions of the store loop: its bytes in MiB and per instruction.
+// All of them must still be kept within the budget.
 void BM_FullJournalOfStoreLoop(benchmark::State& state) {
   constexpr int kInstructions = 1000000;
   for (auto _ : state) {
     state.PauseTiming();
     auto cpu = std::make_unique<CPU>(nullptr);
     auto history = std::make_unique<ExecutionHistory>();
-    cpu->SetObserver(history.get());
+    cpu->SetJournal(history.get());
     load_store_loop(*cpu);
     state.ResumeTiming();
     for (int i = 0; i < kInstructions; ++i) cpu->Step();
+    if (cpu->halted) state.SkipWithError("the machine halted");
+    if (history->entries() != static_cast<std::size_t>(kInstructions))
+      state.SkipWithError("the journal dropped instructions");
     state.counters["journal MiB"] = static_cast<double>(history->bytes_used()) / (1 << 20);
     state.counters["bytes/instruction"] =
-        static_cast<double>(history->bytes_used()) / static_cast<double>(history->entries());
+        static_cast<double>(history->bytes_used()) / static_cast<double>(kInstructions);
     state.counters["instructions kept"] = static_cast<double>(history->entries());
     state.counters["budget MiB"] = static_cast<double>(history->budget()) / (1 << 20);
   }

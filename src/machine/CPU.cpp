@@ -129,6 +129,7 @@ void CPU::InitFloatRegister(char reg, float value) {
 
 void CPU::LoadFloatRegister(char reg, float value) {
   if (!valid_register(reg)) return;
+  if (journal_) journal_->KeepFloatRegister(reg, float_registers[static_cast<int>(reg)]);
   float_registers[static_cast<int>(reg)] = value;
   if (observer_) observer_->RegisterWritten(MachineObserver::Place::kFloatRegister, reg);
 }
@@ -188,5 +189,6 @@ void CPU::Initialize() {
   if (static_cast<unsigned>(pc) > static_cast<unsigned>(kLastProgramCounter))
     Fail(MachineCheck::kProgramCounterOutsideMemory, pc);
   ShowCompare();
+  if (journal_) journal_->Clear();  // a fresh start: nothing to go back to
   if (observer_) observer_->Initialized();
 }

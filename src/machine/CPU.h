@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "machine/ExecutionHistory.h"
 #include "machine/MachineCheck.h"
 #include "machine/MachineObserver.h"
 
@@ -15,9 +16,10 @@ struct Destination {
 };
 
 // The simulated Zib machine: memory, registers, flags and the record of the latest accesses. Every
-// change the user should see is reported to the attached observer (the main window, a history, a
-// tracer) by the operation that makes it; with none attached the machine runs the same way and
-// reports nothing.
+// change the user should see is reported to the attached observer (the main window, a tracer) by
+// the operation that makes it; with none attached the machine runs the same way and reports
+// nothing. The journal behind "Back", when one is attached, is told the old value of every
+// register, flag and memory byte just before a step changes it, by direct calls.
 class CPU {
  public:
   static constexpr int kMemorySize = 1048576;
@@ -43,6 +45,9 @@ class CPU {
   // Replaces the observer; nullptr detaches it. Several observers attach through an ObserverList.
   void SetObserver(MachineObserver* observer) { observer_ = observer; }
   MachineObserver* observer() const { return observer_; }
+  // Attaches the journal that keeps every step's old values; nullptr detaches it.
+  void SetJournal(ExecutionHistory* journal) { journal_ = journal; }
+  ExecutionHistory* journal() const { return journal_; }
 
  private:
   // Memory is a heap block of exactly kMemorySize bytes, apart from the registers, so that an
@@ -89,6 +94,7 @@ class CPU {
   // Inline like ShowProgramCounter: an unobserved run only stores the value.
   void LoadIntegerRegister(char reg, int value) {
     if (static_cast<unsigned char>(reg) >= kRegisterCount) return;
+    if (journal_) journal_->KeepIntRegister(reg, int_registers[static_cast<int>(reg)]);
     int_registers[static_cast<int>(reg)] = value;
     if (observer_) observer_->RegisterWritten(MachineObserver::Place::kIntRegister, reg);
   }
@@ -100,6 +106,10 @@ class CPU {
       Fail(MachineCheck::kProgramCounterOutsideMemory, pc);
   }
   void ShowStackPointer();
+  // Called before an instruction first moves the stack pointer.
+  void KeepStackPointer() {
+    if (journal_) journal_->KeepStackPointer(sp);
+  }
   void ShowCompare() {
     if (observer_) observer_->CompareShown(compare);
   }
@@ -189,9 +199,10 @@ class CPU {
   static constexpr int kInfoTextSize = 256;
   void ResolveValues(char* text, int address);
 
-  // Writes `length` bytes at an address already tested, warning the observer first so that it
-  // can keep the old bytes.
+  // Writes `length` bytes at an address already tested, warning the journal and the observer
+  // first so that they can keep the old bytes.
   void WriteMemory(int address, const void* bytes, int length) {
+    if (journal_) journal_->KeepMemory(memory, address, length);
     if (observer_) observer_->MemoryWriting(*this, address, length);
     std::memcpy(memory + address, bytes, length);
     if (observer_) observer_->MemoryWritten(address, length);
@@ -201,4 +212,5 @@ class CPU {
   int GetResolvedValue(char scheme, int value);
 
   MachineObserver* observer_;
+  ExecutionHistory* journal_ = nullptr;
 };

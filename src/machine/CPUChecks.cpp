@@ -5,6 +5,7 @@ void CPU::Fail(MachineCheck check, int detail) {
   if (!info) return;
   // Only the first failure is told: later ones follow from it.
   if (error_code == 0) {
+    if (journal_) journal_->KeepError(error_check, error_detail, error_instruction);
     error_check = check;
     error_detail = detail;
     error_instruction = instruction_address;

@@ -36,6 +36,10 @@ inline bool register_byte_ok(const CPU& cpu, const InstructionInfo& info) {
 
 int CPU::Step() {
   if (halted) return 0;  // a halted machine executes nothing
+  if (journal_) {
+    journal_->StepStarting(pc, compare, started, error_code, instruction_address, last_read,
+                           last_write, last_access);
+  }
   if (observer_) observer_->InstructionStarting(*this);
   int result = 0;
   if (pc < program_start || pc > program_end) {

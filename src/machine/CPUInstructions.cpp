@@ -232,6 +232,7 @@ void CPU::FCvt(char scheme, char reg, int value) {
 void CPU::Push(char scheme, int value) {
   int source = GetValue(scheme, value);
   IMemory(sp, source);
+  KeepStackPointer();
   sp = wrapping_add(sp, 4);
   ShowStackPointer();
 }
@@ -239,6 +240,7 @@ void CPU::Push(char scheme, int value) {
 void CPU::BPush(char scheme, int value) {
   int source = GetValue(scheme, value);
   BMemory(sp, static_cast<char>(source));
+  KeepStackPointer();
   sp = wrapping_add(sp, 1);
   ShowStackPointer();
 }
@@ -246,6 +248,7 @@ void CPU::BPush(char scheme, int value) {
 void CPU::FPush(char scheme, int value) {
   float source = FGetValue(scheme, value);
   FMemory(sp, source);
+  KeepStackPointer();
   sp = wrapping_add(sp, 4);
   ShowStackPointer();
 }
@@ -253,6 +256,7 @@ void CPU::FPush(char scheme, int value) {
 void CPU::Pop(char scheme, int value) {
   Destination place = GetAddress(scheme, value);
   if (place.kind == Destination::kNone) return;  // nothing to pop into: the stack stays
+  KeepStackPointer();
   sp = wrapping_sub(sp, 4);
   int word = IMemory(sp);
   if (place.kind == Destination::kMemory)
@@ -265,6 +269,7 @@ void CPU::Pop(char scheme, int value) {
 void CPU::BPop(char scheme, int value) {
   Destination place = GetAddress(scheme, value);
   if (place.kind == Destination::kNone) return;
+  KeepStackPointer();
   sp = wrapping_sub(sp, 1);
   char byte = BMemory(sp);
   if (place.kind == Destination::kMemory)
@@ -277,6 +282,7 @@ void CPU::BPop(char scheme, int value) {
 void CPU::FPop(char scheme, int value) {
   Destination place = FGetAddress(scheme, value);
   if (place.kind == Destination::kNone) return;
+  KeepStackPointer();
   sp = wrapping_sub(sp, 4);
   float number = FMemory(sp);
   if (place.kind == Destination::kMemory)
@@ -289,6 +295,7 @@ void CPU::FPop(char scheme, int value) {
 // Saves A..H, then FA..FH at increasing addresses; the stack pointer is checked once, after all
 // sixteen writes.
 void CPU::Stack() {
+  KeepStackPointer();
   for (int n = 0; n < kRegisterCount; ++n) {
     IMemory(sp, int_registers[n]);
     sp = wrapping_add(sp, 4);
@@ -301,6 +308,7 @@ void CPU::Stack() {
 }
 
 void CPU::Rest() {
+  KeepStackPointer();
   for (int n = kRegisterCount - 1; n >= 0; --n) {
     sp = wrapping_sub(sp, 4);
     LoadFloatRegister(static_cast<char>(n), FMemory(sp));
@@ -338,12 +346,14 @@ void CPU::Jmp(int target) {
 // The return address is the instruction after the call: the operand tail left pc there.
 void CPU::Call(int target) {
   IMemory(sp, pc);
+  KeepStackPointer();
   sp = wrapping_add(sp, 4);
   ShowStackPointer();
   Jmp(target);
 }
 
 void CPU::Ret() {
+  KeepStackPointer();
   sp = wrapping_sub(sp, 4);
   int address = IMemory(sp);
   ShowStackPointer();

@@ -1,149 +1,178 @@
 #include "machine/ExecutionHistory.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "machine/CPU.h"
 
 namespace {
-constexpr std::uint32_t kPayloadMask = 0xFFFFFF;
-// The largest entry (stack: sixteen words, sixteen registers, the pointer and the marks) is far
-// below this, so the ring always holds the entry being written.
+// Far more than the largest step, so that the ring always holds the entry being written.
 constexpr std::size_t kLeastRecords = 256;
+// A full ring frees this much ahead at once (a sixteenth of a small ring), so that the steps
+// after it find their room without dropping entries one at a time.
+constexpr std::size_t kRoomAhead = 8192;
+// The ring lies in pages of this size where the system offers them: a run then meets a page
+// not yet touched five hundred times less often, and the address cache holds the whole ring.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
 }  // namespace
 
+void ExecutionHistory::FreeRing::operator()(Record* ring) const {
+  std::free(ring);
+}
+
 ExecutionHistory::ExecutionHistory(std::size_t budget_bytes)
-    : capacity_(std::max(budget_bytes / sizeof(Record), kLeastRecords)) {
+    : capacity_(std::max(budget_bytes / sizeof(Record), kLeastRecords)),
+      room_ahead_(std::min(capacity_ / 16, kRoomAhead)) {
   // Left uninitialised: only the pages the journal reaches are ever touched.
-  ring_.reset(new Record[capacity_]);
+  const std::size_t bytes = (capacity_ * sizeof(Record) + kLargePage - 1) / kLargePage * kLargePage;
+  ring_.reset(static_cast<Record*>(std::aligned_alloc(kLargePage, bytes)));
+  if (!ring_) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(ring_.get(), bytes, MADV_HUGEPAGE);  // only advice: small pages work as well
+#endif
+  Clear();
 }
 
 void ExecutionHistory::Clear() {
-  first_ = count_ = entries_ = 0;
-  open_ = false;
+  top_ = ring_.get();
+  limit_ = top_ + capacity_;
+  tail_ = end_ = 0;
+  wrapped_ = false;
 }
 
-void ExecutionHistory::DropOldest() {
-  do {
-    if (++first_ == capacity_) first_ = 0;
-    --count_;
-  } while (count_ > 0 && ring_[first_].tag >> 24 != kEntry);
-  --entries_;
+bool ExecutionHistory::empty() const {
+  return !wrapped_ && head() == tail_;
 }
 
-const ExecutionHistory::Record& ExecutionHistory::RecordAt(std::size_t position) const {
-  std::size_t index = first_ + position;
-  if (index >= capacity_) index -= capacity_;
-  return ring_[index];
+std::size_t ExecutionHistory::entries() const {
+  auto count = [this](std::size_t from, std::size_t to) {
+    return static_cast<std::size_t>(
+        std::count_if(ring_.get() + from, ring_.get() + to, OpensEntry));
+  };
+  return wrapped_ ? count(tail_, end_) + count(0, head()) : count(tail_, head());
 }
 
-void ExecutionHistory::KeepBytes(const CPU& cpu, int address, int length) {
-  for (; length >= 4; length -= 4, address += 4) {
-    std::uint32_t word;
-    std::memcpy(&word, cpu.memory + address, sizeof word);
-    Push(Tag(kWord, static_cast<std::uint32_t>(address)), word);
+std::size_t ExecutionHistory::bytes_used() const {
+  const std::size_t records = wrapped_ ? end_ - tail_ + head() : head() - tail_;
+  return records * sizeof(Record);
+}
+
+void ExecutionHistory::MakeRoom(std::size_t records) {
+  if (empty()) Clear();
+  if (!wrapped_) {
+    if (head() + records <= capacity_) {
+      limit_ = ring_.get() + capacity_;
+      return;
+    }
+    // The rest of the ring is too short: the entry goes to its start, over the oldest ones.
+    end_ = head();
+    top_ = ring_.get();
+    wrapped_ = true;
   }
-  for (; length > 0; --length, ++address)
-    Push(Tag(kByte, static_cast<std::uint32_t>(address)), cpu.memory[address]);
-}
-
-void ExecutionHistory::EndStep(const CPU& cpu) {
-  if (!open_) return;
-  open_ = false;
-  for (std::uint32_t n = 0; n < 8; ++n) {
-    if (before_.int_registers[n] != cpu.int_registers[n])
-      Push(Tag(kIntRegister, n), static_cast<std::uint32_t>(before_.int_registers[n]));
-    std::uint32_t bits;
-    std::memcpy(&bits, &cpu.float_registers[n], sizeof bits);
-    if (before_.float_registers[n] != bits)
-      Push(Tag(kFloatRegister, n), before_.float_registers[n]);
+  // The oldest entries up to the first one that starts past the room go, in one piece.
+  std::size_t free_to = head() + std::max(records, room_ahead_);
+  if (free_to <= tail_) {
+    limit_ = ring_.get() + tail_;
+    return;
   }
-  if (before_.sp != cpu.sp) Push(Tag(kStackPointer, 0), static_cast<std::uint32_t>(before_.sp));
-  // The marks are addresses in memory or -1, so the read mark plus one fits the tag.
-  if (before_.last_read != cpu.last_read || before_.last_write != cpu.last_write)
-    Push(Tag(kReadAndWrite, static_cast<std::uint32_t>(before_.last_read + 1) & kPayloadMask),
-         static_cast<std::uint32_t>(before_.last_write));
-  if (before_.last_access != cpu.last_access)
-    Push(Tag(kLastAccess, 0), static_cast<std::uint32_t>(before_.last_access));
-  if (before_.instruction_address != cpu.instruction_address)
-    Push(Tag(kInstructionAddress, 0), static_cast<std::uint32_t>(before_.instruction_address));
-  if (before_.error_check != cpu.error_check || before_.error_detail != cpu.error_detail)
-    Push(Tag(kErrorCheck, static_cast<std::uint32_t>(before_.error_check)),
-         static_cast<std::uint32_t>(before_.error_detail));
-  if (before_.error_instruction != cpu.error_instruction)
-    Push(Tag(kErrorInstruction, 0), static_cast<std::uint32_t>(before_.error_instruction));
+  while (free_to < end_ && !OpensEntry(ring_[free_to])) ++free_to;
+  if (free_to < end_) {
+    tail_ = free_to;
+    limit_ = ring_.get() + tail_;
+  } else {
+    // Every entry up to the end of the ring goes: the newest lie from its start on.
+    tail_ = 0;
+    wrapped_ = false;
+    limit_ = ring_.get() + capacity_;
+  }
 }
 
 void ExecutionHistory::BeforeEdit(const CPU& cpu, int address, int length) {
-  if (open_) {
-    KeepBytes(cpu, address, length);
+  const std::size_t records =
+      3 + static_cast<std::size_t>(length / 4) + static_cast<std::size_t>(length % 4);
+  if (length < 0 || records > capacity_) {
+    Clear();
     return;
   }
-  Open(cpu, true);
-  KeepBytes(cpu, address, length);
-  open_ = false;  // nothing else changes: no registers to compare
+  if (static_cast<std::size_t>(limit_ - top_) < records) MakeRoom(records);
+  OpenEntry(cpu.pc, cpu.compare, cpu.started, cpu.error_code, cpu.instruction_address,
+            cpu.last_read, cpu.last_write, cpu.last_access, true);
+  KeepMemory(cpu.memory, address, length);
 }
 
 bool ExecutionHistory::NewestByHand() const {
-  for (std::size_t position = count_; position > 0; --position) {
-    const Record& record = RecordAt(position - 1);
-    if (record.tag >> 24 == kEntry) return (record.tag & kByHand) != 0;
+  if (empty()) return false;
+  // An entry lies in one piece: before top_, or at the end of the ring when it wrapped just now.
+  std::size_t index = head() == 0 ? end_ : head();
+  while (!OpensEntry(ring_[--index])) {
   }
-  return false;
+  return (ring_[index] & kByHand) != 0;
 }
 
-void ExecutionHistory::Restore(CPU& cpu, const Record& record) {
-  const std::uint32_t where = record.tag & kPayloadMask;
-  const int value = static_cast<int>(record.value);
-  switch (record.tag >> 24) {
+void ExecutionHistory::Restore(CPU& cpu, Record record) {
+  auto address = [](Record bits) { return static_cast<int>(bits & kAddressMask) - 1; };
+  if (record & kMarks) {
+    cpu.last_read = address(record);
+    cpu.last_write = address(record >> 21);
+    cpu.last_access = address(record >> 42);
+    return;
+  }
+  const auto low_word = static_cast<std::uint32_t>(record);
+  switch (KindOf(record)) {
     case kEntry:
-      cpu.compare = static_cast<unsigned char>(where & 0xFF);
-      cpu.started = where >> 8 & 1;
-      cpu.error_code = static_cast<int>(where >> 9 & 7);
-      cpu.pc = value;
+      if (!(record & kFar)) cpu.pc = static_cast<int>(record & kAddressMask);
+      cpu.instruction_address = address(record >> 21);
+      cpu.compare = static_cast<unsigned char>(record >> kCompareShift);
+      cpu.started = (record & kStarted) ? 1 : 0;
+      cpu.error_code = static_cast<int>(record >> kErrorCodeShift & 7);
       break;
-    case kWord:
-      std::memcpy(cpu.memory + where, &record.value, sizeof record.value);
+    case kFarProgramCounter:
+      cpu.pc = static_cast<int>(low_word);
       break;
+    case kWord: {
+      const auto word = static_cast<std::uint32_t>(record >> 21);
+      std::memcpy(cpu.memory + (record & kAddressMask), &word, sizeof word);
+      break;
+    }
     case kByte:
-      cpu.memory[where] = static_cast<unsigned char>(record.value);
+      cpu.memory[record & kAddressMask] = static_cast<unsigned char>(record >> 21);
       break;
     case kIntRegister:
-      cpu.int_registers[where] = value;
+      cpu.int_registers[record & 7] = static_cast<int>(static_cast<std::uint32_t>(record >> 3));
       break;
-    case kFloatRegister:
-      std::memcpy(&cpu.float_registers[where], &record.value, sizeof record.value);
+    case kFloatRegister: {
+      const auto bits = static_cast<std::uint32_t>(record >> 3);
+      std::memcpy(&cpu.float_registers[record & 7], &bits, sizeof bits);
       break;
+    }
     case kStackPointer:
-      cpu.sp = value;
+      cpu.sp = static_cast<int>(low_word);
       break;
-    case kReadAndWrite:
-      cpu.last_read = static_cast<int>(where) - 1;
-      cpu.last_write = value;
-      break;
-    case kLastAccess:
-      cpu.last_access = value;
-      break;
-    case kInstructionAddress:
-      cpu.instruction_address = value;
-      break;
-    case kErrorCheck:
-      cpu.error_check = static_cast<MachineCheck>(where);
-      cpu.error_detail = value;
-      break;
-    case kErrorInstruction:
-      cpu.error_instruction = value;
+    case kError:
+      cpu.error_check = static_cast<MachineCheck>(record >> 53 & 15);
+      cpu.error_instruction = address(record >> 32);
+      cpu.error_detail = static_cast<int>(low_word);
       break;
   }
 }
 
 bool ExecutionHistory::Back(CPU& cpu) {
-  if (open_) EndStep(cpu);
-  if (entries_ == 0) return false;
-  while (count_ > 0) {
-    --count_;
-    const Record& record = RecordAt(count_);
+  if (empty()) return false;
+  for (;;) {
+    if (top_ == ring_.get()) {
+      // The newest entries lie at the end of the ring once more.
+      top_ = ring_.get() + end_;
+      wrapped_ = false;
+      limit_ = ring_.get() + capacity_;
+    }
+    const Record record = *--top_;
     Restore(cpu, record);
-    if (record.tag >> 24 == kEntry) break;
+    if (OpensEntry(record)) break;
   }
-  --entries_;
+  if (empty()) Clear();
   cpu.halted = 1;
   return true;
 }

@@ -5,15 +5,18 @@
 #include <cstring>
 #include <memory>
 
-#include "machine/CPU.h"
-#include "machine/MachineObserver.h"
+#include "machine/MachineCheck.h"
+
+class CPU;
 
 // The journal behind "Back": for every executed instruction (and every memory edit by hand) the
-// old values of what it changed, so that the newest entries can be undone byte for byte. Only
-// what changed is kept: the program counter and flags, the registers that differ afterwards, the
-// memory bytes written and the marks of the latest accesses, 8 bytes a piece. The journal lives
-// in a ring of fixed size; when it is full the oldest entries go first.
-class ExecutionHistory : public MachineObserver {
+// old values of what it changed, so that the newest entries can be undone byte for byte. The
+// machine it is attached to (CPU::SetJournal) reports each change just before it makes it, and
+// only what the instruction writes is kept: an entry opens with the program counter, flags and
+// access marks (two records), then one record per register, stack pointer or memory word written,
+// 8 bytes each. The records lie in a ring of fixed size; when it is full the oldest entries go
+// first. Every entry lies in one piece, so a step needs a single test for room, at its start.
+class ExecutionHistory {
  public:
   static constexpr std::size_t kDefaultBudget = std::size_t{64} << 20;  // bytes
 
@@ -21,32 +24,45 @@ class ExecutionHistory : public MachineObserver {
   ExecutionHistory(const ExecutionHistory&) = delete;
   ExecutionHistory& operator=(const ExecutionHistory&) = delete;
 
-  // As the machine's observer: an entry for every instruction, the old bytes of every write,
-  // nothing to go back to after the machine's initialisation.
-  void InstructionStarting(const CPU& cpu) override {
-    if (open_) EndStep(*cpu_);  // a step refused before it began leaves its entry open
-    cpu_ = &cpu;
-    BeginStep(cpu);
+  // --- Reports of the attached machine, inline because a run makes them for every instruction.
+  // A step begins with the machine in this state: opens its entry.
+  void StepStarting(int pc, unsigned char compare, int started, int error_code,
+                    int instruction_address, int last_read, int last_write, int last_access) {
+    if (limit_ - top_ < static_cast<std::ptrdiff_t>(kStepRecords)) MakeRoom(kStepRecords);
+    OpenEntry(pc, compare, started, error_code, instruction_address, last_read, last_write,
+              last_access, false);
   }
-  void MemoryWriting(const CPU& cpu, int address, int length) override {
-    BeforeWrite(cpu, address, length);
+  // Old values, each just before the step overwrites it.
+  void KeepIntRegister(int reg, int old) {
+    Append(Record{kIntRegister} << kKindShift | Record{static_cast<std::uint32_t>(old)} << 3 |
+           static_cast<unsigned>(reg));
   }
-  void InstructionFinished() override {
-    if (cpu_) EndStep(*cpu_);
+  void KeepFloatRegister(int reg, float old) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &old, sizeof bits);
+    Append(Record{kFloatRegister} << kKindShift | Record{bits} << 3 | static_cast<unsigned>(reg));
   }
-  void Initialized() override { Clear(); }
+  void KeepStackPointer(int old) {
+    Append(Record{kStackPointer} << kKindShift | static_cast<std::uint32_t>(old));
+  }
+  void KeepError(MachineCheck check, int detail, int instruction) {
+    Append(Record{kError} << kKindShift | Record{static_cast<std::uint32_t>(check)} << 53 |
+           Address(instruction) << 32 | static_cast<std::uint32_t>(detail));
+  }
+  // The `length` bytes from `address`, all in memory, about to be written: a step writes 1 or 4.
+  void KeepMemory(const unsigned char* memory, int address, int length) {
+    for (; length >= 4; length -= 4, address += 4) {
+      std::uint32_t word;
+      std::memcpy(&word, memory + address, sizeof word);
+      Append(Record{kWord} << kKindShift | Record{word} << 21 | static_cast<unsigned>(address));
+    }
+    for (; length > 0; --length, ++address)
+      Append(Record{kByte} << kKindShift | Record{memory[address]} << 21 |
+             static_cast<unsigned>(address));
+  }
 
-  // Opens an entry: remembers the registers and flags of the machine as they are now. Inline,
-  // with the two below, because a run calls them for every instruction.
-  void BeginStep(const CPU& cpu) { Open(cpu, false); }
-  // Keeps the old bytes of a write inside the open entry; `address` and `length` lie in memory.
-  void BeforeWrite(const CPU& cpu, int address, int length) {
-    if (open_) KeepBytes(cpu, address, length);
-  }
-  // Closes the entry with the registers and access marks that differ from its start.
-  void EndStep(const CPU& cpu);
-  // Memory about to be changed by hand: an entry of its own, or a part of the entry under way
-  // when an instruction is in the middle of its work.
+  // Memory about to be changed by hand: an entry of its own. An edit larger than the whole
+  // journal cannot be kept; the journal is emptied instead, so Back never undoes half of it.
   void BeforeEdit(const CPU& cpu, int address, int length);
   // Whether the newest entry is an edit by hand rather than an instruction.
   bool NewestByHand() const;
@@ -55,86 +71,86 @@ class ExecutionHistory : public MachineObserver {
   bool Back(CPU& cpu);
   void Clear();
 
-  bool empty() const { return entries_ == 0; }
-  std::size_t entries() const { return entries_; }
+  bool empty() const;
+  // The instructions and edits kept: counted, for a report now and then.
+  std::size_t entries() const;
   // Bytes of journal in use, and the most it will ever hold.
-  std::size_t bytes_used() const { return count_ * sizeof(Record); }
+  std::size_t bytes_used() const;
   std::size_t budget() const { return capacity_ * sizeof(Record); }
 
  private:
-  struct Record {
-    std::uint32_t tag;  // kind in the top byte, an address, register number or flags below
-    std::uint32_t value;
-  };
-  // What a record holds, in the top byte of its tag.
-  enum Kind : std::uint32_t {
-    kEntry = 1,  // opens an entry: the flags in the tag, the old program counter as value
-    kWord,       // four old memory bytes at the address in the tag
-    kByte,       // one old memory byte
+  // A record: its kind in the top bits, the old value and where it belongs below. Addresses
+  // (marks and memory, -1 for none) are kept plus one in 21 bits.
+  using Record = std::uint64_t;
+  // The access marks have the top bit to themselves, as they need 63 bits; the other kinds
+  // carry a clear top bit and their kind in the three bits below.
+  static constexpr Record kMarks = Record{1} << 63;
+  static constexpr int kKindShift = 60;
+  enum Kind : unsigned {
+    kEntry,              // opens an entry: flags, the instruction mark and the program counter
+    kFarProgramCounter,  // a program counter outside memory, too large for its entry
+    kWord,               // four old memory bytes
+    kByte,
     kIntRegister,
     kFloatRegister,
     kStackPointer,
-    kReadAndWrite,  // last_read + 1 in the tag, last_write as value
-    kLastAccess,
-    kInstructionAddress,
-    kErrorCheck,  // the check in the tag, its detail as value
-    kErrorInstruction,
+    kError,  // the failed check, its detail and its instruction
   };
-  static constexpr std::uint32_t kByHand = 1u << 20;  // in an entry's flags
-  static constexpr std::uint32_t Tag(Kind kind, std::uint32_t payload) {
-    return kind << 24 | payload;
+  // Bits of an entry above the program counter and the instruction mark.
+  static constexpr int kCompareShift = 42;
+  static constexpr Record kStarted = Record{1} << 50;
+  static constexpr int kErrorCodeShift = 51;
+  static constexpr Record kByHand = Record{1} << 54;
+  static constexpr Record kFar = Record{1} << 55;
+  static constexpr Record kAddressMask = (Record{1} << 21) - 1;
+
+  // The most records one step appends: an entry with a far program counter, a failed check,
+  // and the largest instruction (sixteen words and the stack pointer, or sixteen registers and
+  // the stack pointer).
+  static constexpr std::size_t kStepRecords = 32;
+
+  static Record Address(int address) { return static_cast<std::uint32_t>(address + 1); }
+  static Kind KindOf(Record record) { return static_cast<Kind>(record >> kKindShift & 7); }
+  static bool OpensEntry(Record record) {
+    return (record & kMarks) == 0 && KindOf(record) == kEntry;
   }
 
-  void Open(const CPU& cpu, bool by_hand) {
-    // compare, started and the error code (0..4).
-    const std::uint32_t flags =
-        static_cast<std::uint32_t>(cpu.compare) | (cpu.started ? 1u : 0u) << 8 |
-        (static_cast<std::uint32_t>(cpu.error_code) & 7) << 9 | (by_hand ? kByHand : 0u);
-    Push(Tag(kEntry, flags), static_cast<std::uint32_t>(cpu.pc));
-    ++entries_;
-    open_ = true;
-    std::memcpy(before_.int_registers, cpu.int_registers, sizeof before_.int_registers);
-    std::memcpy(before_.float_registers, cpu.float_registers, sizeof before_.float_registers);
-    before_.sp = cpu.sp;
-    before_.last_read = cpu.last_read;
-    before_.last_write = cpu.last_write;
-    before_.last_access = cpu.last_access;
-    before_.instruction_address = cpu.instruction_address;
-    before_.error_check = cpu.error_check;
-    before_.error_detail = cpu.error_detail;
-    before_.error_instruction = cpu.error_instruction;
+  void Append(Record record) { *top_++ = record; }
+  void OpenEntry(int pc, unsigned char compare, int started, int error_code,
+                 int instruction_address, int last_read, int last_write, int last_access,
+                 bool by_hand) {
+    const bool far = static_cast<unsigned>(pc) > kAddressMask;
+    Record entry = Record{kEntry} << kKindShift | Record{compare} << kCompareShift |
+                   Record{static_cast<unsigned>(error_code) & 7} << kErrorCodeShift |
+                   Address(instruction_address) << 21;
+    if (started) entry |= kStarted;
+    if (by_hand) entry |= kByHand;
+    if (far)
+      entry |= kFar;
+    else
+      entry |= static_cast<unsigned>(pc);
+    Append(entry);
+    Append(kMarks | Address(last_access) << 42 | Address(last_write) << 21 | Address(last_read));
+    if (far) Append(Record{kFarProgramCounter} << kKindShift | static_cast<std::uint32_t>(pc));
   }
-  void Push(std::uint32_t tag, std::uint32_t value) {
-    if (count_ == capacity_) DropOldest();
-    std::size_t index = first_ + count_;
-    if (index >= capacity_) index -= capacity_;
-    ring_[index] = Record{tag, value};
-    ++count_;
-  }
-  void KeepBytes(const CPU& cpu, int address, int length);
-  void DropOldest();
-  const Record& RecordAt(std::size_t position) const;
-  static void Restore(CPU& cpu, const Record& record);
+  // Frees `records` in one piece at top_, dropping the oldest entries as far as needed.
+  void MakeRoom(std::size_t records);
+  static void Restore(CPU& cpu, Record record);
 
-  struct Snapshot {
-    int int_registers[8];
-    std::uint32_t float_registers[8];  // as bits, so that -0.0 and NaNs compare exactly
-    int sp;
-    int last_read;
-    int last_write;
-    int last_access;
-    int instruction_address;
-    MachineCheck error_check;
-    int error_detail;
-    int error_instruction;
+  struct FreeRing {
+    void operator()(Record* ring) const;
   };
+  std::unique_ptr<Record[], FreeRing> ring_;
+  std::size_t capacity_;  // records
+  std::size_t room_ahead_;
+  // Records lie from index tail_ up to top_, or, once the ring has wrapped around, from tail_
+  // to end_ and then from the ring's start up to top_. limit_ is where the free space after
+  // top_ ends.
+  Record* top_;
+  Record* limit_;
+  std::size_t tail_ = 0;
+  std::size_t end_ = 0;
+  bool wrapped_ = false;
 
-  std::unique_ptr<Record[]> ring_;
-  std::size_t capacity_;
-  std::size_t first_ = 0;  // index of the oldest record
-  std::size_t count_ = 0;
-  std::size_t entries_ = 0;
-  bool open_ = false;
-  const CPU* cpu_ = nullptr;  // the machine of the open entry
-  Snapshot before_{};
+  std::size_t head() const { return static_cast<std::size_t>(top_ - ring_.get()); }
 };

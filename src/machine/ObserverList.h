@@ -4,7 +4,7 @@
 
 #include "machine/MachineObserver.h"
 
-// Several observers of one machine (the window, a history, a tracer): every report goes to each
+// Several observers of one machine (the window, a tracer): every report goes to each
 // of them in the order they were added. Attach the list itself to the machine.
 class ObserverList : public MachineObserver {
  public:

@@ -85,7 +85,7 @@ TEST_P(BackTest, BackEqualsTheShorterRunAndForwardEqualsTheOriginal) {
   for (int back : {1, 2, 7, 40, kSteps}) {
     auto cpu = loaded_machine(GetParam());
     ExecutionHistory history;
-    cpu->SetObserver(&history);
+    cpu->SetJournal(&history);
     step(*cpu, kSteps);
     ASSERT_EQ(history.entries(), static_cast<size_t>(kSteps));
 
@@ -104,7 +104,7 @@ TEST_P(BackTest, BackEqualsTheShorterRunAndForwardEqualsTheOriginal) {
 TEST_P(BackTest, BackToTheStartLeavesAnEmptyHistory) {
   auto cpu = loaded_machine(GetParam());
   ExecutionHistory history;
-  cpu->SetObserver(&history);
+  cpu->SetJournal(&history);
   step(*cpu, 25);
   while (history.Back(*cpu)) {
   }
@@ -173,7 +173,7 @@ TEST(History, BackWithNothingKeptChangesNothing) {
   auto cpu = loaded_machine(BackCase{"empty", {op("add", A, imm(1))}, {}});
   ExecutionHistory history;
   EXPECT_FALSE(history.Back(*cpu));
-  cpu->SetObserver(&history);
+  cpu->SetJournal(&history);
   step(*cpu, 3);
   history.Clear();
   EXPECT_FALSE(history.Back(*cpu));
@@ -187,7 +187,7 @@ TEST(History, AFullJournalDropsItsOldestEntries) {
                       {op("add", A, imm(3)), op("store", A, reg_ind(C)), op("add", C, imm(4))}};
   auto cpu = loaded_machine(loop);
   ExecutionHistory history(4096);
-  cpu->SetObserver(&history);
+  cpu->SetJournal(&history);
   constexpr int kRun = 3000;
   step(*cpu, kRun);
   EXPECT_LE(history.bytes_used(), history.budget());
@@ -207,7 +207,7 @@ TEST(History, AFullJournalDropsItsOldestEntries) {
 TEST(History, AnEditByHandIsUndoneLikeAnInstruction) {
   auto cpu = loaded_machine(BackCase{"one add", {op("add", A, imm(1))}, {}});
   ExecutionHistory history;
-  cpu->SetObserver(&history);
+  cpu->SetJournal(&history);
   step(*cpu, 1);
   const int before = cpu->memory[kData + 1];
   EXPECT_FALSE(history.NewestByHand());

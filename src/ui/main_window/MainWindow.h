@@ -58,7 +58,7 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   void ClearScreen();
 
   // --- Breakpoints, run to line and Back ---
-  // Attaches the window and the history to the machine.
+  // Attaches the window, as an observer, and the history, as the journal, to the machine.
   void ObserveMachine();
   Breakpoints& breakpoints();
   RunStops& run_stops() { return *run_stops_; }

@@ -187,8 +187,8 @@ void MainWindow::ForgetBreakpoints() {
 
 void MainWindow::ObserveMachine() {
   observers_.Add(this);
-  observers_.Add(history_.get());
   cpu->SetObserver(&observers_);
+  cpu->SetJournal(history_.get());
 }
 
 void MainWindow::SourceChanged(const char* file_name) {
