@@ -257,7 +257,7 @@ BENCHMARK(BM_DelayZeroRunHistory)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(6);
 
 // Presses and releases the mouse button over the Stop button through a connection of its own,
 // as the X server would deliver a user's click.

@@ -98,9 +98,11 @@ class ExecutionHistory {
   };
   // Bits of an entry above the program counter and the instruction mark.
   static constexpr int kCompareShift = 42;
-  static constexpr Record kStarted = Record{1} << 50;
+  static constexpr int kStartedShift = 50;
+  static constexpr Record kStarted = Record{1} << kStartedShift;
   static constexpr int kErrorCodeShift = 51;
-  static constexpr Record kByHand = Record{1} << 54;
+  static constexpr int kByHandShift = 54;
+  static constexpr Record kByHand = Record{1} << kByHandShift;
   static constexpr Record kFar = Record{1} << 55;
   static constexpr Record kAddressMask = (Record{1} << 21) - 1;
 
@@ -119,19 +121,22 @@ class ExecutionHistory {
   void OpenEntry(int pc, unsigned char compare, int started, int error_code,
                  int instruction_address, int last_read, int last_write, int last_access,
                  bool by_hand) {
-    const bool far = static_cast<unsigned>(pc) > kAddressMask;
     Record entry = Record{kEntry} << kKindShift | Record{compare} << kCompareShift |
                    Record{static_cast<unsigned>(error_code) & 7} << kErrorCodeShift |
-                   Address(instruction_address) << 21;
-    if (started) entry |= kStarted;
-    if (by_hand) entry |= kByHand;
-    if (far)
-      entry |= kFar;
-    else
-      entry |= static_cast<unsigned>(pc);
-    Append(entry);
-    Append(kMarks | Address(last_access) << 42 | Address(last_write) << 21 | Address(last_read));
-    if (far) Append(Record{kFarProgramCounter} << kKindShift | static_cast<std::uint32_t>(pc));
+                   Address(instruction_address) << 21 | Record{started != 0} << kStartedShift |
+                   Record{by_hand} << kByHandShift;
+    // Both records in one go: the machine's memory writes between two appends would make the
+    // compiler read top_ again.
+    Record* const top = top_;
+    top[1] = kMarks | Address(last_access) << 42 | Address(last_write) << 21 | Address(last_read);
+    if (static_cast<unsigned>(pc) <= kAddressMask) {
+      top[0] = entry | static_cast<unsigned>(pc);
+      top_ = top + 2;
+    } else {
+      top[0] = entry | kFar;
+      top[2] = Record{kFarProgramCounter} << kKindShift | static_cast<std::uint32_t>(pc);
+      top_ = top + 3;
+    }
   }
   // Frees `records` in one piece at top_, dropping the oldest entries as far as needed.
   void MakeRoom(std::size_t records);

@@ -161,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                   op("load", B, reg(9))}},
         BackCase{"outside the program",
                  {op("add", A, imm(1)), jump("jmp", CPU::kProgramOrigin - 10)},
-                 {}}),
+                 {}},
+        // A program counter past the end of memory, and below it, kept in a record of its own.
+        BackCase{"far outside memory", {op("add", A, imm(1)), jump("jmp", 5000000)}, {}},
+        BackCase{"below memory", {op("add", A, imm(1)), jump("jmp", -8)}, {}}),
     [](const ::testing::TestParamInfo<BackCase>& info) {
       std::string name = info.param.name;
       for (char& c : name)
@@ -221,6 +224,23 @@ TEST(History, AnEditByHandIsUndoneLikeAnInstruction) {
   EXPECT_EQ(cpu->halted, 1);
   EXPECT_EQ(cpu->memory[kData + 1], before);
   EXPECT_EQ(cpu->int_registers[A], 1) << "the instruction before the edit stays done";
+}
+
+// An edit larger than the whole journal cannot be undone: rather than half of it, nothing is.
+TEST(History, AnEditLargerThanTheJournalEmptiesIt) {
+  auto cpu = loaded_machine(BackCase{"one add", {op("add", A, imm(1))}, {}});
+  ExecutionHistory history(4096);
+  cpu->SetJournal(&history);
+  step(*cpu, 1);
+  history.BeforeEdit(*cpu, kData, 8000);
+  std::memset(cpu->memory + kData, 7, 8000);
+  EXPECT_TRUE(history.empty());
+  EXPECT_FALSE(history.Back(*cpu));
+  EXPECT_EQ(cpu->memory[kData], 7);
+
+  step(*cpu, 1);
+  ASSERT_TRUE(history.Back(*cpu)) << "the journal keeps what follows";
+  EXPECT_EQ(cpu->memory[kData + 7999], 7);
 }
 
 }  // namespace execution_history_test
