@@ -125,18 +125,15 @@ class ExecutionHistory {
                    Record{static_cast<unsigned>(error_code) & 7} << kErrorCodeShift |
                    Address(instruction_address) << 21 | Record{started != 0} << kStartedShift |
                    Record{by_hand} << kByHandShift;
-    // Both records in one go: the machine's memory writes between two appends would make the
-    // compiler read top_ again.
+    // All in one go: the machine's memory writes between two appends would make the compiler
+    // read top_ again. The record of a far program counter is always written, within the room
+    // of the step, but kept only when the entry needs it.
+    const bool far = static_cast<unsigned>(pc) > kAddressMask;
     Record* const top = top_;
+    top[0] = entry | (far ? kFar : static_cast<unsigned>(pc));
     top[1] = kMarks | Address(last_access) << 42 | Address(last_write) << 21 | Address(last_read);
-    if (static_cast<unsigned>(pc) <= kAddressMask) {
-      top[0] = entry | static_cast<unsigned>(pc);
-      top_ = top + 2;
-    } else {
-      top[0] = entry | kFar;
-      top[2] = Record{kFarProgramCounter} << kKindShift | static_cast<std::uint32_t>(pc);
-      top_ = top + 3;
-    }
+    top[2] = Record{kFarProgramCounter} << kKindShift | static_cast<std::uint32_t>(pc);
+    top_ = top + 2 + far;
   }
   // Frees `records` in one piece at top_, dropping the oldest entries as far as needed.
   void MakeRoom(std::size_t records);
