@@ -175,16 +175,21 @@ void run_to_end(MainWindow* window, int update_mode) {
   while (window->cpu->started) Fl::wait(1.0);
 }
 
-void BM_DelayZeroRunFullScreen(benchmark::State& state) {
-  MainWindow* window = simulator();
-  const Program program = screen_filler(3);
+// Loads the program, then runs it to its end once per iteration in the given update mode and
+// reports the instructions run per second.
+void measure_runs(benchmark::State& state, MainWindow* window, const Program& program,
+                  int update_mode) {
   const long instructions = program.Count();
   program.Load(window);
   settle();
-  for (auto _ : state) run_to_end(window, static_cast<int>(state.range(0)));
+  for (auto _ : state) run_to_end(window, update_mode);
   settle();
   state.counters["instructions/s"] = benchmark::Counter(
       static_cast<double>(instructions) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_DelayZeroRunFullScreen(benchmark::State& state) {
+  measure_runs(state, simulator(), screen_filler(3), static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_DelayZeroRunFullScreen)
     ->ArgName("update_mode")
@@ -199,16 +204,9 @@ BENCHMARK(BM_DelayZeroRunFullScreen)
 void BM_DelayZeroRunFullScreenZoomed(benchmark::State& state) {
   MainWindow* window = simulator();
   window->zoom.Set(static_cast<int>(state.range(0)));
-  const Program program = screen_filler(3);
-  const long instructions = program.Count();
-  program.Load(window);
-  settle();
-  for (auto _ : state) run_to_end(window, 1);
-  settle();
+  measure_runs(state, window, screen_filler(3), 1);
   window->zoom.Set(Zoom::kNormal);
   settle();
-  state.counters["instructions/s"] = benchmark::Counter(
-      static_cast<double>(instructions) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DelayZeroRunFullScreenZoomed)
     ->ArgName("zoom")
@@ -219,15 +217,7 @@ BENCHMARK(BM_DelayZeroRunFullScreenZoomed)
     ->Iterations(3);
 
 void BM_DelayZeroRunByListingLength(benchmark::State& state) {
-  MainWindow* window = simulator();
-  const Program program = long_listing(static_cast<int>(state.range(0)), 60000);
-  const long instructions = program.Count();
-  program.Load(window);
-  settle();
-  for (auto _ : state) run_to_end(window, 1);
-  settle();
-  state.counters["instructions/s"] = benchmark::Counter(
-      static_cast<double>(instructions) * state.iterations(), benchmark::Counter::kIsRate);
+  measure_runs(state, simulator(), long_listing(static_cast<int>(state.range(0)), 60000), 1);
 }
 BENCHMARK(BM_DelayZeroRunByListingLength)
     ->ArgName("lines")
@@ -240,16 +230,9 @@ BENCHMARK(BM_DelayZeroRunByListingLength)
 // The full-screen run with "Back"'s history kept (1), as the window keeps it, and without (0).
 void BM_DelayZeroRunHistory(benchmark::State& state) {
   MainWindow* window = simulator();
-  const Program program = screen_filler(3);
-  const long instructions = program.Count();
-  program.Load(window);
   if (!state.range(0)) window->cpu->SetJournal(nullptr);
-  settle();
-  for (auto _ : state) run_to_end(window, 1);
-  settle();
+  measure_runs(state, window, screen_filler(3), 1);
   window->cpu->SetJournal(&window->history());
-  state.counters["instructions/s"] = benchmark::Counter(
-      static_cast<double>(instructions) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DelayZeroRunHistory)
     ->ArgName("history")
