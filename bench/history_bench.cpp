@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "StepRate.h"
 #include "machine/CPU.h"
 #include "machine/ExecutionHistory.h"
 #include "machine/InstructionSet.h"
@@ -76,33 +77,22 @@ void load_store_loop(CPU& cpu) {
   cpu.int_registers[2] = kArea;
 }
 
-void run_steps(benchmark::State& state, CPU& cpu) {
-  int64_t steps = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < 1000; ++i) cpu.Step();
-    steps += 1000;
-  }
-  if (cpu.halted) state.SkipWithError("the machine halted");
-  state.counters["instructions/s"] =
-      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
-}
-
 // Argument 0: no journal; 1: the journal kept, as the window keeps it.
-void BM_StepHeadless(benchmark::State& state) {
+void run_headless(benchmark::State& state, void (*load)(CPU&)) {
   auto cpu = std::make_unique<CPU>(nullptr);
   ExecutionHistory history;
   if (state.range(0)) cpu->SetJournal(&history);
-  load_mixed_loop(*cpu);
+  load(*cpu);
   run_steps(state, *cpu);
+}
+
+void BM_StepHeadless(benchmark::State& state) {
+  run_headless(state, load_mixed_loop);
 }
 BENCHMARK(BM_StepHeadless)->Arg(0)->Arg(1);
 
 void BM_StoreLoopHeadless(benchmark::State& state) {
-  auto cpu = std::make_unique<CPU>(nullptr);
-  ExecutionHistory history;
-  if (state.range(0)) cpu->SetJournal(&history);
-  load_store_loop(*cpu);
-  run_steps(state, *cpu);
+  run_headless(state, load_store_loop);
 }
 BENCHMARK(BM_StoreLoopHeadless)->Arg(0)->Arg(1);
 

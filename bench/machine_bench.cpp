@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "StepRate.h"
 #include "machine/CPU.h"
 #include "machine/InstructionSet.h"
 #include "main/ProgramStart.h"
@@ -59,17 +60,6 @@ void load_loop(CPU& cpu) {
   cpu.program_end = last;
   cpu.delay = 0;
   cpu.Initialize();
-}
-
-void run_steps(benchmark::State& state, CPU& cpu) {
-  int64_t steps = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < 1000; ++i) cpu.Step();
-    steps += 1000;
-  }
-  if (cpu.halted) state.SkipWithError("the machine halted");
-  state.counters["instructions/s"] =
-      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
 }
 
 void BM_StepHeadless(benchmark::State& state) {

@@ -199,11 +199,10 @@ class CPU {
   static constexpr int kInfoTextSize = 256;
   void ResolveValues(char* text, int address);
 
-  // Writes `length` bytes at an address already tested, warning the journal and the observer
-  // first so that they can keep the old bytes.
+  // Writes `length` bytes at an address already tested, warning the journal first so that it
+  // can keep the old bytes.
   void WriteMemory(int address, const void* bytes, int length) {
     if (journal_) journal_->KeepMemory(memory, address, length);
-    if (observer_) observer_->MemoryWriting(*this, address, length);
     std::memcpy(memory + address, bytes, length);
     if (observer_) observer_->MemoryWritten(address, length);
   }

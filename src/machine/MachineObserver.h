@@ -18,8 +18,6 @@ class MachineObserver {
   // A step is about to run (or refuse) the instruction at pc; registers, pc, sp, compare, halted
   // and the error code are those left by the previous one.
   virtual void InstructionStarting(const CPU& /*cpu*/) {}
-  // The `length` bytes from `address` are about to be overwritten by an instruction.
-  virtual void MemoryWriting(const CPU& /*cpu*/, int /*address*/, int /*length*/) {}
 
   // --- Changes ---
   // An instruction wrote these bytes; addresses below CPU::kVideoSize are the video screen.

@@ -14,9 +14,6 @@ void ObserverList::Remove(MachineObserver* observer) {
 void ObserverList::InstructionStarting(const CPU& cpu) {
   for (MachineObserver* o : observers_) o->InstructionStarting(cpu);
 }
-void ObserverList::MemoryWriting(const CPU& cpu, int address, int length) {
-  for (MachineObserver* o : observers_) o->MemoryWriting(cpu, address, length);
-}
 void ObserverList::MemoryWritten(int address, int length) {
   for (MachineObserver* o : observers_) o->MemoryWritten(address, length);
 }

@@ -13,7 +13,6 @@ class ObserverList : public MachineObserver {
   bool empty() const { return observers_.empty(); }
 
   void InstructionStarting(const CPU& cpu) override;
-  void MemoryWriting(const CPU& cpu, int address, int length) override;
   void MemoryWritten(int address, int length) override;
   void RegisterWritten(Place file, int reg) override;
   void RegisterInitialized(Place file, int reg) override;

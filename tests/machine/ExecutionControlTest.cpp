@@ -14,6 +14,7 @@
 
 #include "GuiTestSupport.h"
 #include "MachineCode.h"
+#include "ProgramInWindowTest.h"
 #include "UserScript.h"
 #include "machine/ObserverList.h"
 #include "ui/main_window/ExecutionControl.h"
@@ -51,18 +52,8 @@ class Watching {
   ObserverList list_;
 };
 
-class ExecutionControlTest : public SimulatorTest {
+class ExecutionControlTest : public ProgramInWindowTest {
  protected:
-  CPU& cpu() { return *window->cpu; }
-
-  // Places the program in memory and enables the buttons as a successful assembly does.
-  void load(const std::vector<Instruction>& program) {
-    load_program(cpu(), program);
-    window->execute_button->activate();
-    window->reset_button->activate();
-    window->step_button->activate();
-  }
-
   int word_at(int address) {
     int value;
     std::memcpy(&value, cpu().memory + address, sizeof value);

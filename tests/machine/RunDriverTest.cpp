@@ -14,6 +14,7 @@
 
 #include "GuiTestSupport.h"
 #include "MachineCode.h"
+#include "ProgramInWindowTest.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/RunDriver.h"
@@ -28,17 +29,8 @@ constexpr const char* kAllInactive = "00000";
 // 10000 add A #1; 10007 jmp 10000: A counts the instructions that ran, two per turn of the loop.
 const std::vector<Instruction> kCountForever{op("add", A, imm(1)), jump("jmp", 10000)};
 
-class RunDriverFaults : public SimulatorTest {
+class RunDriverFaults : public ProgramInWindowTest {
  protected:
-  CPU& cpu() { return *window->cpu; }
-
-  void load(const std::vector<Instruction>& program) {
-    load_program(cpu(), program);
-    window->execute_button->activate();
-    window->reset_button->activate();
-    window->step_button->activate();
-  }
-
   // Typed into the delay input and confirmed with Enter.
   void type_delay(const char* milliseconds) {
     window->delay_input->value(milliseconds);

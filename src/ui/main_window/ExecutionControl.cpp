@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "machine/CPU.h"
-#include "machine/RunStops.h"
 #include "machine/DecimalText.h"
+#include "machine/RunStops.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/RunDriver.h"
 
@@ -44,6 +44,30 @@ void show_running_buttons(MainWindow* window) {
   set_active(window->reset_button, false);
   window->ShowBackState();
 }
+
+// The buttons of a machine that does not run. A program whose text changed, or failed to
+// assemble, cannot be run again until assembled; Resume goes on only after a stop.
+void show_idle_buttons(MainWindow* window, bool resumable) {
+  const bool runnable = !window->program_stale;
+  set_active(window->execute_button, runnable);
+  set_active(window->stop_button, false);
+  set_active(window->resume_button, runnable && resumable);
+  set_active(window->step_button, runnable);
+  set_active(window->reset_button, runnable);
+}
+
+// Execute (a fresh start) or Resume (on from where the machine stands).
+void start_run(void* data, bool resuming) {
+  MainWindow* window = window_with_cpu(data);
+  if (!window) return;
+  show_running_buttons(window);
+  window->run_stops().StartRun(resuming);
+  if (resuming)
+    window->cpu->Resume();
+  else
+    window->cpu->Execute();
+  window->run_driver->Start();
+}
 }  // namespace
 
 void cpu_execute(void* data) {
@@ -55,47 +79,26 @@ void cpu_step(void* data) {
 }
 
 void run_ended(MainWindow* window) {
-  const bool runnable = !window->program_stale;
-  set_active(window->execute_button, runnable);
-  set_active(window->reset_button, runnable);
-  set_active(window->stop_button, false);
-  set_active(window->resume_button, false);
-  set_active(window->step_button, runnable);
+  show_idle_buttons(window, false);
   window->cpu->started = 0;
   window->ShowPausedMachine();
   window->ShowBackState();
 }
 
 void execute_cb(Fl_Widget*, void* data) {
-  MainWindow* window = window_with_cpu(data);
-  if (!window) return;
-  show_running_buttons(window);
-  window->run_stops().StartRun(false);
-  window->cpu->Execute();
-  window->run_driver->Start();
+  start_run(data, false);
 }
 
 void stop_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
-  // A program whose text changed, or failed to assemble, cannot be run again until assembled.
-  const bool runnable = !window->program_stale;
-  set_active(window->execute_button, runnable);
-  set_active(window->stop_button, false);
-  set_active(window->resume_button, runnable);
-  set_active(window->step_button, runnable);
-  set_active(window->reset_button, runnable);
+  show_idle_buttons(window, true);
   window->cpu->Halt();
   window->ShowBackState();
 }
 
 void resume_cb(Fl_Widget*, void* data) {
-  MainWindow* window = window_with_cpu(data);
-  if (!window) return;
-  show_running_buttons(window);
-  window->run_stops().StartRun(true);
-  window->cpu->Resume();
-  window->run_driver->Start();
+  start_run(data, true);
 }
 
 void step_cb(Fl_Widget*, void* data) {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Repeat_Button.H>
+
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "MachineCode.h"
+#include "machine/CPU.h"
+#include "ui/main_window/MainWindow.h"
+
+// The whole simulator with a program placed straight into the machine's memory, its buttons
+// enabled as a successful assembly enables them.
+class ProgramInWindowTest : public SimulatorTest {
+ protected:
+  CPU& cpu() { return *window->cpu; }
+
+  void load(const std::vector<Instruction>& program) {
+    load_program(cpu(), program);
+    window->execute_button->activate();
+    window->reset_button->activate();
+    window->step_button->activate();
+  }
+};
