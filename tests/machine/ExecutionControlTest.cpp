@@ -61,18 +61,6 @@ class ExecutionControlTest : public ProgramInWindowTest {
   }
 
   std::string shown(Fl_Output* output) { return output->value(); }
-
-  // Execute, Stop, Resume, Step and Reset: true for active.
-  std::string buttons() {
-    std::string s;
-    for (Fl_Widget* b : {static_cast<Fl_Widget*>(window->execute_button),
-                         static_cast<Fl_Widget*>(window->stop_button),
-                         static_cast<Fl_Widget*>(window->resume_button),
-                         static_cast<Fl_Widget*>(window->step_button),
-                         static_cast<Fl_Widget*>(window->reset_button)})
-      s += b->active() ? '1' : '0';
-    return s;
-  }
 };
 
 // The buttons as "Execute Stop Resume Step Reset", 1 for active.
@@ -324,11 +312,12 @@ TEST_F(ExecutionControlTest, StepAfterStopExecutesExactlyOneInstruction) {
   EXPECT_EQ(cpu().halted, 1);
 }
 
-// A hundred thousand instructions in one run: every turn of the run starts from the event loop,
+// A million instructions in one run: every turn of the run starts from the event loop,
 // so the stack stays as deep as at the start.
 TEST_F(ExecutionControlTest, ALongRunDoesNotNestEventLoops) {
-  // 10000 add A #1; cmp A #33334; ifne 10000; end -- 100,002 steps
-  load({op("add", A, imm(1)), op("cmp", A, imm(33334)), jump("ifne", 10000), op("end")});
+  // 10000 add A #1; cmp A #333334; ifne 10000; end -- 1,000,002 steps, so that even a fast
+  // machine is still in the run's first tenth when the first turn of the event loop is sampled.
+  load({op("add", A, imm(1)), op("cmp", A, imm(333334)), jump("ifne", 10000), op("end")});
   cpu().delay = 0;
   window->update_mode_button->value(0);
   window->update_mode_button->do_callback();
@@ -342,12 +331,12 @@ TEST_F(ExecutionControlTest, ALongRunDoesNotNestEventLoops) {
     if (!cpu().started) return;
     ++samples;
     if (!deepest || here < deepest) deepest = here;
-    if (cpu().int_registers[A] < 3334 && (!deepest_early || here < deepest_early))
+    if (cpu().int_registers[A] < 33334 && (!deepest_early || here < deepest_early))
       deepest_early = here;
   });
   user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
   ASSERT_TRUE(user.play(120.0));
-  EXPECT_EQ(cpu().int_registers[A], 33334);
+  EXPECT_EQ(cpu().int_registers[A], 333334);
   ASSERT_NE(deepest_early, nullptr);
   EXPECT_GT(samples, 3);
   EXPECT_EQ(deepest, deepest_early) << "the stack grew during the run";

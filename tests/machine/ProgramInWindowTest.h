@@ -3,6 +3,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Repeat_Button.H>
 
+#include <string>
 #include <vector>
 
 #include "GuiTestSupport.h"
@@ -21,5 +22,17 @@ class ProgramInWindowTest : public SimulatorTest {
     window->execute_button->activate();
     window->reset_button->activate();
     window->step_button->activate();
+  }
+
+  // Execute, Stop, Resume, Step and Reset, '1' for active.
+  std::string buttons() {
+    std::string s;
+    for (Fl_Widget* b : {static_cast<Fl_Widget*>(window->execute_button),
+                         static_cast<Fl_Widget*>(window->stop_button),
+                         static_cast<Fl_Widget*>(window->resume_button),
+                         static_cast<Fl_Widget*>(window->step_button),
+                         static_cast<Fl_Widget*>(window->reset_button)})
+      s += b->active() ? '1' : '0';
+    return s;
   }
 };

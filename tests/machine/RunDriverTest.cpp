@@ -37,17 +37,6 @@ class RunDriverFaults : public ProgramInWindowTest {
     window->delay_input->do_callback();
   }
 
-  std::string buttons() {
-    std::string s;
-    for (Fl_Widget* b : {static_cast<Fl_Widget*>(window->execute_button),
-                         static_cast<Fl_Widget*>(window->stop_button),
-                         static_cast<Fl_Widget*>(window->resume_button),
-                         static_cast<Fl_Widget*>(window->step_button),
-                         static_cast<Fl_Widget*>(window->reset_button)})
-      s += b->active() ? '1' : '0';
-    return s;
-  }
-
   // The colour the user sees in the middle of a widget.
   Rgb seen(Fl_Widget* w) {
     std::vector<unsigned char> p = read_shown_pixels(window, w->x() + w->w() / 2, w->y() + 3, 1, 1);
