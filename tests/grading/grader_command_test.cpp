@@ -2,10 +2,13 @@
 // and the exit statuses.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -206,6 +209,21 @@ std::vector<pid_t> child_processes() {
   return children;
 }
 
+// The processor time a process has used so far, user and system; 0 when it is gone.
+double processor_seconds(pid_t pid) {
+  std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  // After the name: state, then ten fields up to utime and stime, the 14th and 15th of the line.
+  std::istringstream fields(stat.substr(name_end + 2));
+  std::string field;
+  for (int i = 0; i < 11; ++i) fields >> field;
+  long user = 0, system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // A worker killed while it runs a program: that program gets 0 with the reason, the files
 // queued behind it go to a new worker, and the rest of the class is graded.
 TEST(Grader, AWorkerThatDiesCostsOnlyItsProgram) {
@@ -220,15 +238,16 @@ TEST(Grader, AWorkerThatDiesCostsOnlyItsProgram) {
   }
   std::vector<ProgramGrade> grades;
   std::thread grading([&] { grades = grade_programs(suite, paths, 2); });
-  // The worker with the endless loop is the one still running once the others are done.
-  std::vector<pid_t> children;
-  for (int tries = 0; tries < 500; ++tries) {
-    children = child_processes();
-    if (children.size() == 1) break;
+  // The worker with the endless loop is the one that has used a second of processor time: the
+  // other worker grades its short programs in far less, however slowly it was started.
+  pid_t looping = 0;
+  for (int tries = 0; tries < 6000 && !looping; ++tries) {
+    for (pid_t child : child_processes())
+      if (processor_seconds(child) >= 1.0) looping = child;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_EQ(children.size(), 1u);
-  kill(children[0], SIGKILL);
+  ASSERT_NE(looping, 0);
+  kill(looping, SIGKILL);
   grading.join();
   ASSERT_EQ(grades.size(), paths.size());
   EXPECT_EQ(grades[0].problem, "the grader's worker stopped while running this program (signal 9)");
