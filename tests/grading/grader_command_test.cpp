@@ -2,6 +2,7 @@
 // and the exit statuses.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -198,10 +199,11 @@ TEST(Grader, ABadSuiteIsNamedAndNothingIsGraded) {
 
 namespace {
 
-// The processes this test process has started.
-std::vector<pid_t> child_processes() {
+// The processes that process `parent` has started.
+std::vector<pid_t> child_processes(pid_t parent) {
   std::vector<pid_t> children;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+  const std::filesystem::path tasks = "/proc/" + std::to_string(parent) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
     std::ifstream list(task.path() / "children");
     pid_t pid;
     while (list >> pid) children.push_back(pid);
@@ -224,6 +226,26 @@ double processor_seconds(pid_t pid) {
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Kills the grader's worker that has used a second of processor time (the one with the endless
+// loop: the other grades its short programs in far less, however slowly it was started). It is a
+// process of its own, so the grader forks its workers from a process with one thread; a worker
+// forked while another thread held a lock of the allocator could wait for it for ever. Exits
+// with 1 if no worker loops within two minutes, after killing them all so the grading ends.
+[[noreturn]] void kill_the_looping_worker(pid_t grader) {
+  for (int tries = 0; tries < 12000; ++tries) {
+    for (pid_t child : child_processes(grader)) {
+      if (child != getpid() && processor_seconds(child) >= 1.0) {
+        kill(child, SIGKILL);
+        _exit(0);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (pid_t child : child_processes(grader))
+    if (child != getpid()) kill(child, SIGKILL);
+  _exit(1);
+}
+
 // A worker killed while it runs a program: that program gets 0 with the reason, the files
 // queued behind it go to a new worker, and the rest of the class is graded.
 TEST(Grader, AWorkerThatDiesCostsOnlyItsProgram) {
@@ -236,19 +258,14 @@ TEST(Grader, AWorkerThatDiesCostsOnlyItsProgram) {
   for (int i = 0; i < 5; ++i) {
     paths.push_back(write_temp_file("good" + std::to_string(i) + ".zib", "load A #5\nend\n"));
   }
-  std::vector<ProgramGrade> grades;
-  std::thread grading([&] { grades = grade_programs(suite, paths, 2); });
-  // The worker with the endless loop is the one that has used a second of processor time: the
-  // other worker grades its short programs in far less, however slowly it was started.
-  pid_t looping = 0;
-  for (int tries = 0; tries < 6000 && !looping; ++tries) {
-    for (pid_t child : child_processes())
-      if (processor_seconds(child) >= 1.0) looping = child;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_NE(looping, 0);
-  kill(looping, SIGKILL);
-  grading.join();
+  const pid_t grader = getpid();
+  const pid_t watcher = fork();
+  ASSERT_GE(watcher, 0);
+  if (watcher == 0) kill_the_looping_worker(grader);
+  const std::vector<ProgramGrade> grades = grade_programs(suite, paths, 2);
+  int watched = 0;
+  ASSERT_EQ(waitpid(watcher, &watched, 0), watcher);
+  ASSERT_TRUE(WIFEXITED(watched) && WEXITSTATUS(watched) == 0) << "no worker looped";
   ASSERT_EQ(grades.size(), paths.size());
   EXPECT_EQ(grades[0].problem, "the grader's worker stopped while running this program (signal 9)");
   EXPECT_EQ(grades[0].Points(), 0);
