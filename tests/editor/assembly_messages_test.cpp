@@ -44,27 +44,36 @@ class AssemblyMessageTest : public EditorTest, public ::testing::WithParamInterf
   }
 };
 
-TEST_P(AssemblyMessageTest, TheEditorComesUpWithTheLineSelectedAndInView) {
+TEST_P(AssemblyMessageTest, TheEditorComesUpWithTheLineSelectedInViewWithItsNeighbours) {
   const FailedCase& c = GetParam();
   textbuf->text(c.source.c_str());
-  editor->text_editor->insert_position(0);
-  editor->text_editor->show_insert_position();
-  editor->hide();
-  pump_events();
-  {
-    ModalAnswerer answerer;
-    click(window->assemble_button);
-    ASSERT_FALSE(answerer.messages.empty());
-    EXPECT_EQ(answerer.messages.front(), c.alert);
+  // From the top of the file and from its end: the editor scrolls down or up to the line.
+  for (const int from : {0, textbuf->length()}) {
+    SCOPED_TRACE(from == 0 ? "scrolled to the top" : "scrolled to the end");
+    editor->text_editor->insert_position(from);
+    editor->text_editor->show_insert_position();
+    editor->hide();
+    pump_events();
+    {
+      ModalAnswerer answerer;
+      click(window->assemble_button);
+      ASSERT_FALSE(answerer.messages.empty());
+      EXPECT_EQ(answerer.messages.front(), c.alert);
+    }
+    pump_events();
+    EXPECT_TRUE(editor->shown() && editor->visible());
+    EXPECT_EQ(Selection(), c.selected_line);
+    int start = 0, end = 0;
+    ASSERT_TRUE(textbuf->selection_position(&start, &end));
+    EXPECT_EQ(editor->text_editor->insert_position(), start);
+    int x = 0, y = 0;
+    EXPECT_TRUE(editor->text_editor->position_to_xy(start, &x, &y)) << "the line is out of view";
+    // A few lines on each side are shown with it, not cut off at the window's edge.
+    EXPECT_TRUE(editor->text_editor->position_to_xy(textbuf->skip_lines(start, 3), &x, &y))
+        << "the lines after it are out of view";
+    EXPECT_TRUE(editor->text_editor->position_to_xy(textbuf->rewind_lines(start, 3), &x, &y))
+        << "the lines before it are out of view";
   }
-  pump_events();
-  EXPECT_TRUE(editor->shown() && editor->visible());
-  EXPECT_EQ(Selection(), c.selected_line);
-  int start = 0, end = 0;
-  ASSERT_TRUE(textbuf->selection_position(&start, &end));
-  EXPECT_EQ(editor->text_editor->insert_position(), start);
-  int x = 0, y = 0;
-  EXPECT_TRUE(editor->text_editor->position_to_xy(start, &x, &y)) << "the line is out of view";
   EXPECT_TRUE(NeedsAssembling());
 }
 

@@ -91,9 +91,15 @@ void EditorWindow::ShowLineAt(int position) {
   position = std::max(0, std::min(position, buffer->length()));
   const int start = buffer->line_start(position);
   buffer->select(start, buffer->line_end(position));
-  text_editor->insert_position(start);
   show();
-  text_editor->show_insert_position();
+  // The lines just after and just before are shown too, so that the line is read in its
+  // context rather than at the window's edge; the cursor ends on the line itself.
+  constexpr int kContextLines = 3;
+  for (const int shown : {buffer->skip_lines(start, kContextLines),
+                          buffer->rewind_lines(start, kContextLines), start}) {
+    text_editor->insert_position(shown);
+    text_editor->show_insert_position();
+  }
   Fl::focus(text_editor);
 }
 
