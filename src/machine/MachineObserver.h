@@ -3,10 +3,11 @@
 class CPU;
 
 // Whoever watches the machine: the main window that shows it, a tracer. The machine reports every
-// change the user can see, and warns before it changes memory or runs an instruction, so that an
-// observer can keep what was there. Every report has an empty default: an observer overrides only
-// what it needs. The machine calls its observer only when one is attached, so a run nobody watches
-// costs one pointer test per report.
+// change the user can see, and tells when an instruction is about to run, so that an observer can
+// see the state it starts from. (The old values that "Back" needs go to the journal, not here.)
+// Every report has an empty default: an observer overrides only what it needs. The machine calls
+// its observer only when one is attached, so a run nobody watches costs one pointer test per
+// report.
 class MachineObserver {
  public:
   // The ends of a data flow: memory, or a register of either file (by its number).
