@@ -10,6 +10,7 @@
 #include "grading/GradeReport.h"
 #include "grading/GradingWorkers.h"
 #include "grading/ReportFile.h"
+#include "grading/ReportPaths.h"
 #include "grading/Suite.h"
 
 namespace {
@@ -142,6 +143,11 @@ int run_zibgrade(int argc, const char* const* argv, std::FILE* out, std::FILE* e
   if (options.help) {
     write_grader_help(out);
     return finish_output(out, "standard output", err) ? kGradeAllPassed : kGradeOutputFailed;
+  }
+  const std::string conflict = report_path_conflict(options);
+  if (!conflict.empty()) {
+    std::fprintf(err, "zibgrade: %s\nTry 'zibgrade --help'.\n", conflict.c_str());
+    return kGradeUsage;
   }
   Suite suite;
   if (!load_suite(options.suite, &suite, &error)) {
