@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "runner/RunReport.h"
+#include "runner/JsonWriter.h"
 
 namespace {
 std::string points_text(double points) {
@@ -34,10 +34,6 @@ std::string csv_field(const std::string& text) {
     quoted += c;
   }
   return quoted + "\"";
-}
-
-std::string json_or_null(const std::string& text) {
-  return text.empty() ? "null" : json_string(text);
 }
 
 // Text for an XML attribute or element: markup characters escaped, control characters and
@@ -168,34 +164,58 @@ std::string grade_csv(const Suite& suite, const std::vector<ProgramGrade>& grade
 }
 
 std::string grade_json(const Suite& suite, const std::vector<ProgramGrade>& grades) {
-  std::string json =
-      "{\n  \"suite\": " + json_string(suite.path) + ",\n  \"title\": " + json_string(suite.title) +
-      ",\n  \"max_points\": " + points_text(suite.MaxPoints()) + ",\n  \"programs\": [";
-  for (size_t p = 0; p < grades.size(); ++p) {
-    const ProgramGrade& grade = grades[p];
-    json += std::string(p ? "," : "") + "\n    {\n      \"program\": " + json_string(grade.path) +
-            ",\n      \"points\": " + points_text(grade.Points()) +
-            ",\n      \"max_points\": " + points_text(grade.MaxPoints()) +
-            ",\n      \"passed\": " + (grade.AllPassed() ? "true" : "false") +
-            ",\n      \"problem\": " + json_or_null(grade.problem) + ",\n      \"cases\": [";
-    for (size_t c = 0; c < grade.cases.size(); ++c) {
-      const CaseOutcome& outcome = grade.cases[c];
-      json += std::string(c ? "," : "") + "\n        {\"name\": " + json_string(outcome.name) +
-              ", \"points\": " + points_text(outcome.points) +
-              ", \"max_points\": " + points_text(outcome.max_points) +
-              ", \"passed\": " + (outcome.passed ? "true" : "false") +
-              ", \"failure\": " + json_or_null(outcome.failure) +
-              ", \"ended\": " + json_or_null(outcome.ended) +
-              ", \"instructions\": " + std::to_string(outcome.instructions) + ", \"replay\": " +
-              (ran_and_failed(outcome)
-                   ? json_string(replay_command(suite.path, outcome.name, grade.path))
-                   : "null") +
-              "}";
+  using Layout = JsonWriter::Layout;
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("suite");
+  json.String(suite.path);
+  json.Key("title");
+  json.String(suite.title);
+  json.Key("max_points");
+  json.Number(suite.MaxPoints());
+  json.Key("programs");
+  json.BeginArray();
+  for (const ProgramGrade& grade : grades) {
+    json.BeginObject();
+    json.Key("program");
+    json.String(grade.path);
+    json.Key("points");
+    json.Number(grade.Points());
+    json.Key("max_points");
+    json.Number(grade.MaxPoints());
+    json.Key("passed");
+    json.Bool(grade.AllPassed());
+    json.Key("problem");
+    json.StringOrNull(grade.problem);
+    json.Key("cases");
+    json.BeginArray();
+    for (const CaseOutcome& outcome : grade.cases) {
+      json.BeginObject(Layout::kOneLine);
+      json.Key("name");
+      json.String(outcome.name);
+      json.Key("points");
+      json.Number(outcome.points);
+      json.Key("max_points");
+      json.Number(outcome.max_points);
+      json.Key("passed");
+      json.Bool(outcome.passed);
+      json.Key("failure");
+      json.StringOrNull(outcome.failure);
+      json.Key("ended");
+      json.StringOrNull(outcome.ended);
+      json.Key("instructions");
+      json.Integer(outcome.instructions);
+      json.Key("replay");
+      json.StringOrNull(
+          ran_and_failed(outcome) ? replay_command(suite.path, outcome.name, grade.path) : "");
+      json.EndObject();
     }
-    json += std::string(grade.cases.empty() ? "" : "\n      ") + "]\n    }";
+    json.EndArray();
+    json.EndObject();
   }
-  json += std::string(grades.empty() ? "" : "\n  ") + "]\n}\n";
-  return json;
+  json.EndArray();
+  json.EndObject();
+  return json.Text();
 }
 
 std::string grade_junit(const Suite& suite, const std::vector<ProgramGrade>& grades,

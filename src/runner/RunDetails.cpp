@@ -7,6 +7,7 @@
 
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
+#include "runner/JsonWriter.h"
 #include "runner/RunReport.h"
 
 namespace {
@@ -135,52 +136,66 @@ void write_text_symbols(std::FILE* out, const Assembler& assembler) {
   }
 }
 
-std::string json_run_details(const CPU& cpu, const Assembler& assembler,
-                             const std::vector<std::string>& messages,
-                             const std::vector<MemoryDump>& dumps, bool symbols) {
-  std::string json = ",\n  \"messages\": [";
-  for (size_t i = 0; i < messages.size(); ++i) json += (i ? ", " : "") + json_string(messages[i]);
-  json += "],\n  \"float_register_bits\": {";
+void add_json_run_details(JsonWriter* json, const CPU& cpu, const Assembler& assembler,
+                          const std::vector<std::string>& messages,
+                          const std::vector<MemoryDump>& dumps, bool symbols) {
+  using Layout = JsonWriter::Layout;
+  json->Key("messages");
+  json->Strings(messages, Layout::kOneLine);
+  json->Key("float_register_bits");
+  json->BeginObject(Layout::kOneLine);
   for (int n = 0; n < CPU::kRegisterCount; ++n) {
     unsigned bits;
     std::memcpy(&bits, &cpu.float_registers[n], sizeof bits);
     char text[16];
     std::snprintf(text, sizeof text, "0x%08x", bits);
-    json +=
-        std::string(n ? ", " : "") + "\"F" + static_cast<char>('A' + n) + "\": \"" + text + "\"";
+    json->Key(std::string("F") + static_cast<char>('A' + n));
+    json->String(text);
   }
-  json += "},\n  \"screen_bytes\": [";
+  json->EndObject();
+  json->Key("screen_bytes");
+  json->BeginArray();
   for (int row = 0; row < kScreenRows; ++row) {
-    json += std::string(row ? "," : "") + "\n    \"" +
-            hex_bytes(cpu.memory + row * kScreenColumns, kScreenColumns) + "\"";
+    json->String(hex_bytes(cpu.memory + row * kScreenColumns, kScreenColumns));
   }
-  json += "\n  ]";
+  json->EndArray();
   if (!dumps.empty()) {
-    json += ",\n  \"memory\": [";
-    for (size_t d = 0; d < dumps.size(); ++d) {
-      const MemoryDump& dump = dumps[d];
+    json->Key("memory");
+    json->BeginArray();
+    for (const MemoryDump& dump : dumps) {
       const unsigned char* bytes = cpu.memory + dump.address;
-      json += std::string(d ? "," : "") + "\n    {\"at\": " +
-              (dump.label.empty() ? std::to_string(dump.address)
-                                  : json_string(dump.written.substr(0, dump.written.rfind(':')))) +
-              ", \"address\": " + std::to_string(dump.address) +
-              ", \"length\": " + std::to_string(dump.length) + ", \"hex\": \"" +
-              hex_bytes(bytes, static_cast<int>(dump.length)) + "\", \"bytes\": [";
-      for (long long i = 0; i < dump.length; ++i) {
-        json += (i ? ", " : "") + std::to_string(bytes[i]);
+      json->BeginObject(Layout::kOneLine);
+      json->Key("at");
+      if (dump.label.empty()) {
+        json->Integer(dump.address);
+      } else {
+        json->String(dump.written.substr(0, dump.written.rfind(':')));
       }
-      json += "]}";
+      json->Key("address");
+      json->Integer(dump.address);
+      json->Key("length");
+      json->Integer(dump.length);
+      json->Key("hex");
+      json->String(hex_bytes(bytes, static_cast<int>(dump.length)));
+      json->Key("bytes");
+      json->BeginArray(Layout::kOneLine);
+      for (long long i = 0; i < dump.length; ++i) json->Integer(bytes[i]);
+      json->EndArray();
+      json->EndObject();
     }
-    json += "\n  ]";
+    json->EndArray();
   }
   if (symbols) {
-    json += ",\n  \"symbols\": [";
+    json->Key("symbols");
+    json->BeginArray();
     for (int i = 0; i < assembler.label_count && i < Assembler::kMaxLabels; ++i) {
-      json += std::string(i ? "," : "") +
-              "\n    {\"label\": " + json_string(assembler.labels[i].name) +
-              ", \"address\": " + std::to_string(assembler.labels[i].address) + "}";
+      json->BeginObject(Layout::kOneLine);
+      json->Key("label");
+      json->String(assembler.labels[i].name);
+      json->Key("address");
+      json->Integer(assembler.labels[i].address);
+      json->EndObject();
     }
-    json += std::string(assembler.label_count ? "\n  " : "") + "]";
+    json->EndArray();
   }
-  return json;
 }

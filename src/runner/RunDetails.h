@@ -6,6 +6,7 @@
 
 class Assembler;
 class CPU;
+class JsonWriter;
 
 // What a report shows beyond the run's result, for graders: memory asked for with --dump,
 // the symbol table, the float registers' bit patterns, the screen's raw bytes and the
@@ -34,9 +35,8 @@ void write_text_dumps(std::FILE* out, const CPU& cpu, const std::vector<MemoryDu
 // The labels and their addresses, one a line, in the order the program defines them.
 void write_text_symbols(std::FILE* out, const Assembler& assembler);
 
-// JSON members to add to the runner's report object, each starting with ",\n  ": the
-// assembler's messages, the float registers' bit patterns, the screen's raw bytes in hex, and
-// the dumps and symbols when asked for.
-std::string json_run_details(const CPU& cpu, const Assembler& assembler,
-                             const std::vector<std::string>& messages,
-                             const std::vector<MemoryDump>& dumps, bool symbols);
+// Members of the runner's JSON report: the assembler's messages, the float registers' bit
+// patterns, the screen's raw bytes in hex, and the dumps and symbols when asked for.
+void add_json_run_details(JsonWriter* json, const CPU& cpu, const Assembler& assembler,
+                          const std::vector<std::string>& messages,
+                          const std::vector<MemoryDump>& dumps, bool symbols);

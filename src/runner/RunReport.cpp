@@ -4,6 +4,7 @@
 
 #include "runner/InstructionText.h"
 #include "runner/InstructionTracer.h"
+#include "runner/JsonWriter.h"
 
 namespace {
 constexpr int kScreenRows = 25;
@@ -50,11 +51,6 @@ std::string end_sentence(const RunResult& result, long long max_steps) {
 }
 
 namespace {
-std::string json_float(float value) {
-  if (!std::isfinite(value)) return json_string(float_text(value));
-  return float_text(value);
-}
-
 std::string window_float(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
@@ -98,26 +94,6 @@ std::vector<std::string> screen_lines(const CPU& cpu) {
   return lines;
 }
 
-std::string json_string(const std::string& text) {
-  std::string result = "\"";
-  for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      result += '\\';
-      result += c;
-    } else if (c == '\n') {
-      result += "\\n";
-    } else if (byte < 32 || byte >= 127) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      result += escape;
-    } else {
-      result += c;
-    }
-  }
-  return result + "\"";
-}
-
 void write_text_report(std::FILE* out, const CPU& cpu, const RunResult& result,
                        long long max_steps) {
   for (const std::string& line : screen_lines(cpu)) std::fprintf(out, "%s\n", line.c_str());
@@ -136,57 +112,80 @@ void write_text_report(std::FILE* out, const CPU& cpu, const RunResult& result,
   std::fprintf(out, "ended: %s\n", end_sentence(result, max_steps).c_str());
 }
 
-void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result, long long max_steps,
-                       const std::vector<std::string>& warnings, const std::string& extra_members) {
-  std::fprintf(out, "{\n  \"ended\": \"%s\",\n  \"exit_status\": %d,\n", end_name(result.end),
-               status_of(result.end));
-  std::fprintf(out, "  \"description\": %s,\n",
-               json_string(end_sentence(result, max_steps)).c_str());
-  std::fprintf(out, "  \"instructions\": %lld,\n  \"max_steps\": %lld,\n", result.instructions,
-               max_steps);
+void add_json_run_members(JsonWriter* json, const CPU& cpu, const RunResult& result,
+                          long long max_steps, const std::vector<std::string>& warnings) {
+  using Layout = JsonWriter::Layout;
+  json->Key("ended");
+  json->String(end_name(result.end));
+  json->Key("exit_status");
+  json->Integer(status_of(result.end));
+  json->Key("description");
+  json->String(end_sentence(result, max_steps));
+  json->Key("instructions");
+  json->Integer(result.instructions);
+  json->Key("max_steps");
+  json->Integer(max_steps);
+  json->Key("error");
   if (result.end == RunEnd::kMachineError) {
-    std::fprintf(out, "  \"error\": {\"code\": %d, \"check\": %s, \"pc\": %d},\n",
-                 result.error_code, json_string(result.error_check).c_str(), result.error_pc);
+    json->BeginObject(Layout::kOneLine);
+    json->Key("code");
+    json->Integer(result.error_code);
+    json->Key("check");
+    json->String(result.error_check);
+    json->Key("pc");
+    json->Integer(result.error_pc);
+    json->EndObject();
   } else {
-    std::fprintf(out, "  \"error\": null,\n");
+    json->Null();
   }
-  std::fprintf(out, "  \"warnings\": [");
-  for (size_t i = 0; i < warnings.size(); ++i) {
-    std::fprintf(out, "%s\n    %s", i ? "," : "", json_string(warnings[i]).c_str());
-  }
-  std::fprintf(out, "%s],\n", warnings.empty() ? "" : "\n  ");
-  std::fprintf(out, "  \"registers\": {");
+  json->Key("warnings");
+  json->Strings(warnings);
+  json->Key("registers");
+  json->BeginObject(Layout::kOneLine);
   for (int n = 0; n < CPU::kRegisterCount; ++n) {
-    std::fprintf(out, "%s\"%s\": %d", n ? ", " : "", kRegisterNames[n], cpu.int_registers[n]);
+    json->Key(kRegisterNames[n]);
+    json->Integer(cpu.int_registers[n]);
   }
-  std::fprintf(out, "},\n  \"float_registers\": {");
+  json->EndObject();
+  json->Key("float_registers");
+  json->BeginObject(Layout::kOneLine);
   for (int n = 0; n < CPU::kRegisterCount; ++n) {
-    std::fprintf(out, "%s\"F%s\": %s", n ? ", " : "", kRegisterNames[n],
-                 json_float(cpu.float_registers[n]).c_str());
+    json->Key(std::string("F") + kRegisterNames[n]);
+    json->Float(cpu.float_registers[n]);
   }
-  std::fprintf(out, "},\n  \"pc\": %d,\n  \"sp\": %d,\n  \"compare\": \"%s\",\n", cpu.pc, cpu.sp,
-               compare_text(cpu.compare).c_str());
-  std::fprintf(out, "  \"screen\": [\n");
-  const std::vector<std::string> lines = screen_lines(cpu);
-  for (size_t row = 0; row < lines.size(); ++row) {
-    std::fprintf(out, "    %s%s\n", json_string(lines[row]).c_str(),
-                 row + 1 < lines.size() ? "," : "");
-  }
-  std::fprintf(out, "  ]%s\n}\n", extra_members.c_str());
+  json->EndObject();
+  json->Key("pc");
+  json->Integer(cpu.pc);
+  json->Key("sp");
+  json->Integer(cpu.sp);
+  json->Key("compare");
+  json->String(compare_text(cpu.compare));
+  json->Key("screen");
+  json->Strings(screen_lines(cpu));
 }
 
-void write_json_assembly_failure(std::FILE* out, const std::vector<std::string>& messages) {
-  std::fprintf(out, "{\n  \"ended\": \"assembly_failed\",\n  \"exit_status\": %d,\n",
-               kStatusAssemblyFailed);
-  std::fprintf(out, "  \"messages\": [");
-  for (size_t i = 0; i < messages.size(); ++i) {
-    std::fprintf(out, "%s\n    %s", i ? "," : "", json_string(messages[i]).c_str());
-  }
-  std::fprintf(out, "%s]\n}\n", messages.empty() ? "" : "\n  ");
+std::string json_assembly_failure(const std::vector<std::string>& messages) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("ended");
+  json.String("assembly_failed");
+  json.Key("exit_status");
+  json.Integer(kStatusAssemblyFailed);
+  json.Key("messages");
+  json.Strings(messages);
+  json.EndObject();
+  return json.Text();
 }
 
-void write_json_file_problem(std::FILE* out, const std::string& message) {
-  std::fprintf(out, "{\n  \"ended\": \"file_unreadable\",\n  \"exit_status\": %d,\n",
-               kStatusFileUnreadable);
-  std::fprintf(out, "  \"message\": %s\n}\n", json_string(message).c_str());
+std::string json_file_problem(const std::string& message) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("ended");
+  json.String("file_unreadable");
+  json.Key("exit_status");
+  json.Integer(kStatusFileUnreadable);
+  json.Key("message");
+  json.String(message);
+  json.EndObject();
+  return json.Text();
 }

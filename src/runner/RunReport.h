@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/HeadlessRunner.h"
+#include "runner/JsonWriter.h"
 
 // The statuses zibrun exits with.
 enum RunnerStatus {
@@ -33,13 +34,10 @@ std::vector<std::string> screen_lines(const CPU& cpu);
 // number of instructions and how the run ended.
 void write_text_report(std::FILE* out, const CPU& cpu, const RunResult& result,
                        long long max_steps);
-// The same as one JSON object, with the assembler's warnings; extra_members, each starting with
-// ",\n  ", go at its end.
-void write_json_report(std::FILE* out, const CPU& cpu, const RunResult& result, long long max_steps,
-                       const std::vector<std::string>& warnings,
-                       const std::string& extra_members = "");
-// JSON for a run that never started: the assembler's messages, or why the file is unusable.
-void write_json_assembly_failure(std::FILE* out, const std::vector<std::string>& messages);
-void write_json_file_problem(std::FILE* out, const std::string& message);
-
-std::string json_string(const std::string& text);
+// The same as members of the report's JSON object, with the assembler's warnings.
+void add_json_run_members(JsonWriter* json, const CPU& cpu, const RunResult& result,
+                          long long max_steps, const std::vector<std::string>& warnings);
+// The JSON report of a run that never started: the assembler's messages, or why the file is
+// unusable.
+std::string json_assembly_failure(const std::vector<std::string>& messages);
+std::string json_file_problem(const std::string& message);

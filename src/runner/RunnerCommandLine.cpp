@@ -6,6 +6,7 @@
 
 #include "runner/CheckedOutput.h"
 #include "runner/InstructionTracer.h"
+#include "runner/JsonWriter.h"
 #include "runner/RunReport.h"
 #include "runner/SourceFile.h"
 
@@ -18,6 +19,10 @@ bool read_count(const char* text, long long* count) {
   if (*end || errno == ERANGE) return false;
   *count = value;
   return true;
+}
+
+void write_text(std::FILE* out, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), out);
 }
 }  // namespace
 
@@ -143,7 +148,7 @@ int run_and_report(int argc, const char* const* argv, std::FILE* out, std::FILE*
   if (!file.ok) {
     const std::string message = options.program + ": " + file.problem;
     std::fprintf(err, "zibrun: %s\n", message.c_str());
-    if (options.json) write_json_file_problem(out, message);
+    if (options.json) write_text(out, json_file_problem(message));
     return kStatusFileUnreadable;
   }
   if (file.text.empty())
@@ -153,7 +158,7 @@ int run_and_report(int argc, const char* const* argv, std::FILE* out, std::FILE*
   const bool assembled = runner.Assemble(file.text);
   for (const std::string& message : runner.messages()) std::fprintf(err, "%s\n", message.c_str());
   if (!assembled) {
-    if (options.json) write_json_assembly_failure(out, runner.messages());
+    if (options.json) write_text(out, json_assembly_failure(runner.messages()));
     return kStatusAssemblyFailed;
   }
 
@@ -171,9 +176,13 @@ int run_and_report(int argc, const char* const* argv, std::FILE* out, std::FILE*
   InstructionTracer tracer(options.json ? err : out);
   const RunResult result = runner.Run(options.max_steps, options.trace ? &tracer : nullptr);
   if (options.json) {
-    write_json_report(out, runner.cpu(), result, options.max_steps, warnings,
-                      json_run_details(runner.cpu(), runner.assembler(), runner.messages(),
-                                       options.dumps, options.symbols));
+    JsonWriter json;
+    json.BeginObject();
+    add_json_run_members(&json, runner.cpu(), result, options.max_steps, warnings);
+    add_json_run_details(&json, runner.cpu(), runner.assembler(), runner.messages(), options.dumps,
+                         options.symbols);
+    json.EndObject();
+    write_text(out, json.Text());
   } else {
     write_text_report(out, runner.cpu(), result, options.max_steps);
     write_text_dumps(out, runner.cpu(), options.dumps);

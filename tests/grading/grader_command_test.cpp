@@ -134,6 +134,38 @@ TEST(Grader, WritesAJsonReportThatReadsBack) {
   EXPECT_EQ(broken.Find("cases")->items[0].Find("replay")->type, JsonValue::Type::kNull);
 }
 
+// Accented names, as every class has them, come back from the JSON as they were written; a
+// name that is no UTF-8 comes back marked, never as other letters.
+TEST(Grader, AccentedNamesComeBackIntactFromTheJson) {
+  const std::string suite = write_temp_file("akzent.json", R"({"cases": [
+      {"name": "Gr\u00f6\u00dfe pr\u00fcfen", "points": 2.5,
+       "expect": {"registers": {"A": 5}}}]})");
+  const std::string juergen =
+      write_temp_file("J\xC3\xBCrgen M\xC3\xBCller.zib", "load A #4\nend\n");
+  const std::string latin1 = write_temp_file("Andr\xE9.zib", "load A #5\nend\n");
+  const std::string path = temp_folder() + "/akzent-report.json";
+  ASSERT_EQ(run_grader({"--json", path, suite, juergen, latin1}).status, kGradeSomeFailed);
+  JsonValue report;
+  std::string error;
+  ASSERT_TRUE(parse_json(read_file(path), &report, &error)) << error;
+  const JsonValue& programs = *report.Find("programs");
+  ASSERT_EQ(programs.items.size(), 2u);
+  const JsonValue& first = programs.items[0];
+  EXPECT_EQ(first.Find("program")->text, juergen);
+  const JsonValue& check = first.Find("cases")->items[0];
+  EXPECT_EQ(check.Find("name")->text,
+            "Gr\xC3\xB6\xC3\x9F"
+            "e pr\xC3\xBC"
+            "fen");
+  EXPECT_EQ(check.Find("max_points")->number, 2.5);
+  EXPECT_EQ(check.Find("replay")->text, "zib-cpu --setup '" + suite +
+                                            ":Gr\xC3\xB6\xC3\x9F"
+                                            "e pr\xC3\xBC"
+                                            "fen' '" +
+                                            juergen + "'");
+  EXPECT_EQ(programs.items[1].Find("program")->text, temp_folder() + "/Andr\xEF\xBF\xBD.zib");
+}
+
 struct UsageCase {
   std::string name;
   std::vector<std::string> arguments;

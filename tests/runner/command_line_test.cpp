@@ -231,7 +231,7 @@ TEST(JsonOutput, AnUnreadableFileIsReportedAsJsonToo) {
 
 TEST(JsonOutput, TextIsEscaped) {
   EXPECT_EQ(json_string("say \"hi\" \\ now"), "\"say \\\"hi\\\" \\\\ now\"");
-  EXPECT_EQ(json_string(std::string("tab\there\x01\xe9")), "\"tab\\u0009here\\u0001\\u00e9\"");
+  EXPECT_EQ(json_string(std::string("tab\there\x01\xe9")), "\"tab\\there\\u0001\xEF\xBF\xBD\"");
 }
 
 }  // namespace
