@@ -1,22 +1,22 @@
 #include "grading/ReportFile.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "runner/CheckedOutput.h"
+#include "runner/ReplacingWrite.h"
 
 bool write_report_file(const std::string& path, const std::string& text, std::FILE* err) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    std::fprintf(err, "zibgrade: %s: cannot write the report: %s\n", path.c_str(),
-                 std::strerror(errno));
-    return false;
+  // The same careful write as the editor's saves: a report that cannot be written whole leaves
+  // the previous one as it was, and the reason is the one the system gave for the step that
+  // failed.
+  const SaveOutcome outcome = write_replacing(path, text);
+  if (outcome.error == 0) return true;
+  std::fprintf(err, "zibgrade: %s: cannot write the report: %s\n", path.c_str(),
+               std::strerror(outcome.error));
+  if (!outcome.kept_copy.empty()) {
+    std::fprintf(err, "zibgrade: %s: its previous contents are kept in %s\n", path.c_str(),
+                 outcome.kept_copy.c_str());
   }
-  std::fwrite(text.data(), 1, text.size(), file);
-  const int failure = close_failure(file);
-  if (failure == 0) return true;
-  std::fprintf(err, "zibgrade: %s: the report could not be written whole: %s\n", path.c_str(),
-               std::strerror(failure));
   return false;
 }
 

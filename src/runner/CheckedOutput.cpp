@@ -6,8 +6,12 @@
 #include <cerrno>
 
 int flush_failure(std::FILE* out) {
+  // A write that failed before (one too large for the buffer goes out at once) left its reason
+  // in errno and nothing for the flush to retry: that reason is kept unless the flush fails anew.
+  const int earlier = std::ferror(out) ? errno : 0;
   errno = 0;
-  if (std::fflush(out) != 0 || std::ferror(out)) return errno != 0 ? errno : EIO;
+  if (std::fflush(out) != 0 && errno != 0) return errno;
+  if (std::ferror(out)) return earlier != 0 ? earlier : EIO;
   return 0;
 }
 

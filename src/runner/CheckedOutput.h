@@ -6,7 +6,8 @@
 // whether everything written to a stream got through.
 
 // Flushes out; returns 0, or the system's error number when this or any earlier write to out
-// failed (EIO when the stream remembers a failure but not its cause).
+// failed (EIO when the stream remembers a failure but not its cause). Called straight after the
+// writes, it gives an earlier failure's own reason.
 int flush_failure(std::FILE* out);
 
 // Flushes and closes out; returns 0 or the system's error number, as flush_failure.

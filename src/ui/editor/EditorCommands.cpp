@@ -11,7 +11,7 @@
 #include "assembler/ProgramFile.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/editor/EightBitText.h"
-#include "ui/editor/ReplacingWrite.h"
+#include "runner/ReplacingWrite.h"
 #include "ui/main_window/MainWindowCallbacks.h"
 
 namespace {

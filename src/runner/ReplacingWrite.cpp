@@ -1,4 +1,4 @@
-#include "ui/editor/ReplacingWrite.h"
+#include "runner/ReplacingWrite.h"
 
 #include <fcntl.h>
 #include <pwd.h>
