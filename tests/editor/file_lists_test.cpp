@@ -7,8 +7,10 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -179,5 +181,59 @@ TEST_F(FileListsTest, TheListKeepsTheLastFewFilesOnceEach) {
   for (int i = 0; i < RecentFiles::kMaxFiles; ++i)
     EXPECT_EQ(recent[i], Path("f" + std::to_string(RecentFiles::kMaxFiles + 2 - i) + ".zib"));
 }
+
+// What a menu item's label shows: "&&" draws one "&", a single "&" underlines the next letter.
+std::string shown_label(const std::string& label) {
+  std::string shown;
+  for (size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == '&' && i + 1 < label.size()) ++i;
+    shown += label[i];
+  }
+  return shown;
+}
+
+// Folder and file names a student's files really have.
+struct RecentName {
+  const char* name;
+  std::string folder;
+  std::string file;
+};
+void PrintTo(const RecentName& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RecentLabelTest : public FileListsTest, public ::testing::WithParamInterface<RecentName> {};
+
+TEST_P(RecentLabelTest, TheRecentItemShowsThePathAsItIsAndOpensIt) {
+  const RecentName& c = GetParam();
+  ASSERT_EQ(mkdir(Path(c.folder).c_str(), 0700), 0);
+  const std::string path = Path(c.folder + "/" + c.file);
+  write_file(path, "ret\nend\n");
+  Open(path);
+  Pick("&File/&New File");
+  std::vector<std::string> recent = Items("&File/Open &Recent");
+  ASSERT_FALSE(recent.empty());
+  EXPECT_EQ(shown_label(recent[0]), path);
+
+  const Fl_Menu_Item* item = MenuBar()->menu() + MenuBar()->find_index("&File/Open &Recent") + 1;
+  EXPECT_FALSE(item->flags & FL_MENU_DIVIDER);
+  MenuBar()->picked(item);
+  pump_events();
+  EXPECT_EQ(Text(), "ret\nend\n");
+  EXPECT_EQ(filename, path);
+}
+
+const RecentName kRecentNames[] = {
+    {"Underscore", "usability_t3", "sum.zib"},
+    {"LeadingUnderscore", "_work", "_first.zib"},
+    {"Backslash", "back\\slash", "a\\b.zib"},
+    {"Ampersand", "fish&chips", "r&d.zib"},
+    {"Accented", "t\u00e2che", "r\u00e9sum\u00e9.zib"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FolderAndFileNames, RecentLabelTest, ::testing::ValuesIn(kRecentNames),
+                         [](const ::testing::TestParamInfo<RecentName>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -61,7 +61,8 @@ EditorWindow::EditorWindow(int w, int h, const char* label)
       text_editor(nullptr),
       main_window(nullptr),
       menu_bar(nullptr),
-      opening_example(false) {
+      opening_example(false),
+      cursor_shown_after_load(true) {
   replace_window = new Fl_Window(300, 105, "Replace");
   find_input = new Fl_Input(80, 10, 210, 25, "Find:");
   find_input->textcolor(FL_WHITE);
@@ -162,6 +163,16 @@ void changed_cb(int, int inserted, int deleted, int, const char*, void* data) {
   if ((inserted || deleted) && !loading) changed = 1;
   set_title(editor);
   note_file_name(editor);
-  if (loading && editor && editor->text_editor) editor->text_editor->show_insert_position();
+  // A file read in leaves its cursor in view. The display takes in a change only after this
+  // callback, so scrolling now would count its line numbers from a stale top line: the scroll
+  // waits for the call that comes when the text is complete.
+  if (editor && editor->text_editor) {
+    if (loading && (inserted || deleted)) {
+      editor->cursor_shown_after_load = false;
+    } else if (!loading && !editor->cursor_shown_after_load) {
+      editor->cursor_shown_after_load = true;
+      editor->text_editor->show_insert_position();
+    }
+  }
   clear_execute_mode(editor);
 }

@@ -55,6 +55,8 @@ class EditorWindow : public Fl_Double_Window {
   std::string noted_filename;
   // True while an example is read in: it does not count as a recent file.
   bool opening_example;
+  // False from a change made while a file is read in until its cursor is scrolled into view.
+  bool cursor_shown_after_load;
 };
 
 // The one buffer that holds the assembly source; created by the main window.

@@ -15,13 +15,15 @@ namespace {
 constexpr char kExamplesMenu[] = "&File/E&xamples";
 constexpr char kRecentMenu[] = "&File/Open &Recent";
 
-// A file name as a menu item's label: "&" shows as itself, and "\" and "_" (a divider at the
-// start) are taken literally.
+// A file name as a menu item's label: "&" shows as itself. The menu takes a label that starts
+// with "/" whole, every character as it is; in any other label "\" escapes the next character
+// and a leading "_" would make a divider, so both are escaped there.
 std::string menu_label(const std::string& name) {
+  const bool taken_whole = !name.empty() && name[0] == '/';
   std::string label;
   for (char c : name) {
     if (c == '&') label += '&';
-    if (c == '\\' || c == '_') label += '\\';
+    if (!taken_whole && (c == '\\' || c == '_')) label += '\\';
     label += c;
   }
   return label;
