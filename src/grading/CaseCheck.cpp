@@ -101,15 +101,23 @@ std::string quoted(const std::string& bytes) {
   return text + "\"";
 }
 
+FailedCheck failed(const std::string& check, const std::string& expected, const std::string& got) {
+  return FailedCheck{check, expected, got, ""};
+}
+
+FailedCheck unchecked(const std::string& check, const std::string& problem) {
+  return FailedCheck{check, "", "", problem};
+}
+
 // A register or sp against a number, a label's address, or its value before the run.
-std::string integer_failure(const std::string& what, const IntegerExpectation& wanted, int before,
+FailedCheck integer_failure(const std::string& what, const IntegerExpectation& wanted, int before,
                             int actual, const Assembler& assembler) {
   int value = before;
   std::string problem;
   if (!wanted.unchanged && !resolve_value(wanted.value, assembler, &value, &problem)) {
-    return what + ": " + problem;
+    return unchecked(what, problem);
   }
-  if (actual == value) return "";
+  if (actual == value) return {};
   std::string expected = std::to_string(value);
   if (wanted.unchanged) {
     expected += " (unchanged)";
@@ -118,14 +126,14 @@ std::string integer_failure(const std::string& what, const IntegerExpectation& w
   } else {
     expected = std::to_string(wanted.value.offset);
   }
-  return what + ": expected " + expected + ", got " + std::to_string(actual);
+  return failed(what, expected, std::to_string(actual));
 }
 
-std::string memory_failure(const MemoryItem& item, const Assembler& assembler, const CPU& cpu) {
+FailedCheck memory_failure(const MemoryItem& item, const Assembler& assembler, const CPU& cpu) {
   int address = 0;
   std::string problem;
   if (!resolve_address(item.at, assembler, item.Length(), &address, &problem)) {
-    return item.key + ".at: " + problem;
+    return unchecked(item.key + ".at", problem);
   }
   switch (item.kind) {
     case MemoryItem::Kind::kBytes:
@@ -133,8 +141,8 @@ std::string memory_failure(const MemoryItem& item, const Assembler& assembler, c
         const int actual = cpu.memory[address + i];
         const int expected = static_cast<int>(item.integers[i] & 0xFF);
         if (actual != expected) {
-          return "byte at " + address_words(item.at, static_cast<long long>(i)) + ": expected " +
-                 std::to_string(item.integers[i]) + ", got " + std::to_string(actual);
+          return failed("byte at " + address_words(item.at, static_cast<long long>(i)),
+                        std::to_string(item.integers[i]), std::to_string(actual));
         }
       }
       break;
@@ -142,9 +150,8 @@ std::string memory_failure(const MemoryItem& item, const Assembler& assembler, c
       for (size_t i = 0; i < item.integers.size(); ++i) {
         const int actual = read_int(cpu, address + 4 * static_cast<int>(i));
         if (actual != static_cast<int>(static_cast<unsigned>(item.integers[i]))) {
-          return "memory at " + address_words(item.at, 4 * static_cast<long long>(i)) +
-                 ": expected " + std::to_string(item.integers[i]) + ", got " +
-                 std::to_string(actual);
+          return failed("memory at " + address_words(item.at, 4 * static_cast<long long>(i)),
+                        std::to_string(item.integers[i]), std::to_string(actual));
         }
       }
       break;
@@ -152,9 +159,8 @@ std::string memory_failure(const MemoryItem& item, const Assembler& assembler, c
       for (size_t i = 0; i < item.floats.size(); ++i) {
         const float actual = read_float(cpu, address + 4 * static_cast<int>(i));
         if (!float_matches(actual, item.floats[i], item.tolerance)) {
-          return "float at " + address_words(item.at, 4 * static_cast<long long>(i)) +
-                 ": expected " + float_expectation(item.floats[i], item.tolerance) + ", got " +
-                 float_words(actual);
+          return failed("float at " + address_words(item.at, 4 * static_cast<long long>(i)),
+                        float_expectation(item.floats[i], item.tolerance), float_words(actual));
         }
       }
       break;
@@ -169,38 +175,44 @@ std::string memory_failure(const MemoryItem& item, const Assembler& assembler, c
         if (c == '\0') break;
         actual += c;
       }
-      return "string at " + address_words(item.at) + ": expected " + quoted(item.text) + ", got " +
-             quoted(actual) + (actual == item.text ? " not followed by a zero byte" : "");
+      return failed("string at " + address_words(item.at), quoted(item.text),
+                    quoted(actual) + (actual == item.text ? " not followed by a zero byte" : ""));
     }
     case MemoryItem::Kind::kAscending:
       for (long long i = 1; i < item.count; ++i) {
         const int before = read_int(cpu, address + 4 * static_cast<int>(i - 1));
         const int actual = read_int(cpu, address + 4 * static_cast<int>(i));
         if (actual < before) {
-          return "memory at " + address_words(item.at, 4 * i) + ": expected at least " +
-                 std::to_string(before) + " (ascending order), got " + std::to_string(actual);
+          return failed("memory at " + address_words(item.at, 4 * i),
+                        "at least " + std::to_string(before) + " (ascending order)",
+                        std::to_string(actual));
         }
       }
       break;
   }
-  return "";
+  return {};
 }
 }  // namespace
 
-std::string first_failed_check(const SuiteCase& one, const Assembler& assembler, const CPU& cpu,
-                               const PreparedCase& prepared, const RunResult& result) {
+std::string FailedCheck::Words() const {
+  if (!problem.empty()) return check + ": " + problem;
+  if (check.empty()) return "";
+  return check + ": expected " + expected + ", got " + got;
+}
+
+FailedCheck find_failed_check(const SuiteCase& one, const Assembler& assembler, const CPU& cpu,
+                              const PreparedCase& prepared, const RunResult& result) {
   const CaseExpect& expect = one.expect;
   const bool subroutine = prepared.return_address >= 0;
   if (!end_matches(expect, subroutine, result)) {
-    return "ended: expected " + expected_end(expect, subroutine) + ", got " +
-           end_sentence(result, one.max_steps);
+    return failed("ended", expected_end(expect, subroutine), end_sentence(result, one.max_steps));
   }
   for (int n = 0; n < CPU::kRegisterCount; ++n) {
     if (!expect.registers[n]) continue;
-    const std::string failure =
+    const FailedCheck failure =
         integer_failure("register " + register_name(n, false), *expect.registers[n],
                         prepared.int_registers[n], cpu.int_registers[n], assembler);
-    if (!failure.empty()) return failure;
+    if (failure.Failed()) return failure;
   }
   for (int n = 0; n < CPU::kRegisterCount; ++n) {
     if (!expect.float_registers[n]) continue;
@@ -209,30 +221,30 @@ std::string first_failed_check(const SuiteCase& one, const Assembler& assembler,
     if (wanted.unchanged) {
       const float before = prepared.float_registers[n];
       if (std::memcmp(&actual, &before, sizeof actual) != 0) {
-        return "register " + register_name(n, true) + ": expected " + float_words(before) +
-               " (unchanged), got " + float_words(actual);
+        return failed("register " + register_name(n, true), float_words(before) + " (unchanged)",
+                      float_words(actual));
       }
     } else if (!float_matches(actual, wanted.value, wanted.tolerance)) {
-      return "register " + register_name(n, true) + ": expected " +
-             float_expectation(wanted.value, wanted.tolerance) + ", got " + float_words(actual);
+      return failed("register " + register_name(n, true),
+                    float_expectation(wanted.value, wanted.tolerance), float_words(actual));
     }
   }
   if (expect.sp) {
-    const std::string failure = integer_failure("sp", *expect.sp, prepared.sp, cpu.sp, assembler);
-    if (!failure.empty()) return failure;
+    const FailedCheck failure = integer_failure("sp", *expect.sp, prepared.sp, cpu.sp, assembler);
+    if (failure.Failed()) return failure;
   }
   for (const MemoryItem& item : expect.memory) {
-    const std::string failure = memory_failure(item, assembler, cpu);
-    if (!failure.empty()) return failure;
+    const FailedCheck failure = memory_failure(item, assembler, cpu);
+    if (failure.Failed()) return failure;
   }
   if (!expect.screen_rows.empty()) {
     const std::vector<std::string> lines = screen_lines(cpu);
     for (const auto& row : expect.screen_rows) {
       if (lines[row.first] != row.second) {
-        return "screen row " + std::to_string(row.first) + ": expected " + quoted(row.second) +
-               ", got " + quoted(lines[row.first]);
+        return failed("screen row " + std::to_string(row.first), quoted(row.second),
+                      quoted(lines[row.first]));
       }
     }
   }
-  return "";
+  return {};
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "grading/FeedbackFiles.h"
 #include "grading/GradeReport.h"
 #include "grading/GradingWorkers.h"
 #include "grading/ReportFile.h"
@@ -86,6 +87,8 @@ bool parse_grader_options(int argc, const char* const* argv, GraderOptions* opti
       if (!option_value(argc, argv, &i, "--json", &options->json, error)) return false;
     } else if (argument.rfind("--junit", 0) == 0 && (argument.size() == 7 || argument[7] == '=')) {
       if (!option_value(argc, argv, &i, "--junit", &options->junit, error)) return false;
+    } else if (argument == "--feedback" || argument.rfind("--feedback=", 0) == 0) {
+      if (!option_value(argc, argv, &i, "--feedback", &options->feedback, error)) return false;
     } else {
       *error = "unknown option " + argument;
       return false;
@@ -121,6 +124,9 @@ void write_grader_help(std::FILE* out) {
                "  --csv FILE        write the points per program and case as CSV\n"
                "  --json FILE       write the whole report as JSON\n"
                "  --junit FILE      write a JUnit XML report, for learning platforms and CI\n"
+               "  --feedback DIR    write each program's feedback for its student into DIR, as\n"
+               "                    Markdown: each case's result, expected and got values, the\n"
+               "                    assembler's warnings and the replay command\n"
                "  -h, --help        print this help\n"
                "\n"
                "Exit status:\n"
@@ -169,6 +175,8 @@ int run_zibgrade(int argc, const char* const* argv, std::FILE* out, std::FILE* e
                                 grade_junit(suite, grades, timestamp_now(), host_name()), err) &&
               written;
   }
+  if (!options.feedback.empty())
+    written = write_feedback_files(options.feedback, suite, grades, err) && written;
   if (!written) return kGradeOutputFailed;
   for (const ProgramGrade& grade : grades) {
     if (!grade.AllPassed()) return kGradeSomeFailed;

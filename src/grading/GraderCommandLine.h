@@ -20,6 +20,7 @@ struct GraderOptions {
   std::string csv;
   std::string json;
   std::string junit;
+  std::string feedback;  // a folder for the students' feedback files
   bool help = false;
 };
 

@@ -62,7 +62,27 @@ std::vector<std::string> split_fields(const std::string& line) {
   return fields;
 }
 
-constexpr size_t kCaseFields = 9;
+// Several lines in one field, a line break between two.
+std::string joined_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  return text;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  if (text.empty()) return lines;
+  size_t start = 0;
+  for (size_t newline; (newline = text.find('\n', start)) != std::string::npos;
+       start = newline + 1) {
+    lines.push_back(text.substr(start, newline - start));
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+constexpr size_t kProgramFields = 5;
+constexpr size_t kCaseFields = 13;
 }  // namespace
 
 std::string encode_grade(const ProgramGrade& grade) {
@@ -70,6 +90,7 @@ std::string encode_grade(const ProgramGrade& grade) {
   add_field(&line, "grade");
   add_field(&line, grade.path);
   add_field(&line, grade.problem);
+  add_field(&line, joined_lines(grade.messages));
   add_field(&line, std::to_string(grade.cases.size()));
   for (const CaseOutcome& outcome : grade.cases) {
     add_field(&line, outcome.name);
@@ -81,6 +102,10 @@ std::string encode_grade(const ProgramGrade& grade) {
     add_field(&line, outcome.ended);
     add_field(&line, std::to_string(outcome.instructions));
     add_field(&line, number_field(outcome.seconds));
+    add_field(&line, outcome.check);
+    add_field(&line, outcome.expected);
+    add_field(&line, outcome.got);
+    add_field(&line, joined_lines(outcome.screen));
   }
   return line + "\n";
 }
@@ -89,14 +114,15 @@ bool decode_grade(const std::string& line, ProgramGrade* grade) {
   std::string text = line;
   if (!text.empty() && text.back() == '\n') text.pop_back();
   const std::vector<std::string> fields = split_fields(text);
-  if (fields.size() < 4 || fields[0] != "grade") return false;
-  const size_t count = std::strtoul(fields[3].c_str(), nullptr, 10);
-  if (fields.size() != 4 + count * kCaseFields) return false;
+  if (fields.size() < kProgramFields || fields[0] != "grade") return false;
+  const size_t count = std::strtoul(fields[4].c_str(), nullptr, 10);
+  if (fields.size() != kProgramFields + count * kCaseFields) return false;
   *grade = ProgramGrade();
   grade->path = fields[1];
   grade->problem = fields[2];
+  grade->messages = split_lines(fields[3]);
   for (size_t i = 0; i < count; ++i) {
-    const std::string* field = &fields[4 + i * kCaseFields];
+    const std::string* field = &fields[kProgramFields + i * kCaseFields];
     CaseOutcome outcome;
     outcome.name = field[0];
     outcome.points = std::strtod(field[1].c_str(), nullptr);
@@ -107,6 +133,10 @@ bool decode_grade(const std::string& line, ProgramGrade* grade) {
     outcome.ended = field[6];
     outcome.instructions = std::strtoll(field[7].c_str(), nullptr, 10);
     outcome.seconds = std::strtod(field[8].c_str(), nullptr);
+    outcome.check = field[9];
+    outcome.expected = field[10];
+    outcome.got = field[11];
+    outcome.screen = split_lines(field[12]);
     grade->cases.push_back(outcome);
   }
   return true;

@@ -13,7 +13,14 @@ struct CaseOutcome {
   // not define): a fault of the pairing, not a failed check.
   bool unusable = false;
   std::string failure;  // the first failed check in words, or why the case could not run
-  std::string ended;    // how the run ended, in words; empty when it did not run
+  // The failed check in parts, for the student's feedback: what was checked, the value expected
+  // and the value the run left; empty when the case passed or could not run.
+  std::string check;
+  std::string expected;
+  std::string got;
+  // The screen the run left (25 rows, trailing blanks trimmed) when a screen check failed.
+  std::vector<std::string> screen;
+  std::string ended;  // how the run ended, in words; empty when it did not run
   long long instructions = 0;
   double seconds = 0;
 };
@@ -25,6 +32,9 @@ struct ProgramGrade {
   // has 0 points and this as its failure.
   std::string problem;
   std::vector<CaseOutcome> cases;
+  // The assembler's messages with their lines: its errors when the program does not assemble,
+  // else its warnings.
+  std::vector<std::string> messages;
   double Points() const;
   double MaxPoints() const;
   bool AllPassed() const;

@@ -9,8 +9,10 @@
 #include "runner/SourceFile.h"
 
 namespace {
-ProgramGrade ungraded(const Suite& suite, const std::string& path, const std::string& problem) {
+ProgramGrade ungraded(const Suite& suite, const std::string& path, const std::string& problem,
+                      const std::vector<std::string>& messages = {}) {
   ProgramGrade grade;
+  grade.messages = messages;
   grade.path = path;
   grade.problem = problem;
   for (const SuiteCase& one : suite.cases) {
@@ -34,7 +36,8 @@ ProgramGrade ProgramGrader::GradeSource(const std::string& path, const std::stri
   if (!runner_.Assemble(source)) {
     const std::vector<std::string>& messages = runner_.messages();
     return ungraded(suite_, path,
-                    "does not assemble" + (messages.empty() ? "" : ": " + messages.front()));
+                    "does not assemble" + (messages.empty() ? "" : ": " + messages.front()),
+                    messages);
   }
   const CPU& cpu = runner_.cpu();
   const int image_end = runner_.assembler().next_address;
@@ -42,6 +45,7 @@ ProgramGrade ProgramGrader::GradeSource(const std::string& path, const std::stri
 
   ProgramGrade grade;
   grade.path = path;
+  grade.messages = runner_.warnings();
   for (const SuiteCase& one : suite_.cases) grade.cases.push_back(RunCase(one));
   return grade;
 }
@@ -69,8 +73,13 @@ CaseOutcome ProgramGrader::RunCase(const SuiteCase& one) {
   const RunResult result = runner_.Continue(one.max_steps, prepared.return_address);
   outcome.ended = end_sentence(result, one.max_steps);
   outcome.instructions = result.instructions;
-  outcome.failure = first_failed_check(one, assembler, cpu, prepared, result);
-  outcome.passed = outcome.failure.empty();
+  const FailedCheck failed = find_failed_check(one, assembler, cpu, prepared, result);
+  outcome.failure = failed.Words();
+  outcome.check = failed.check;
+  outcome.expected = failed.expected;
+  outcome.got = failed.got;
+  if (failed.Failed() && !one.expect.screen_rows.empty()) outcome.screen = screen_lines(cpu);
+  outcome.passed = !failed.Failed();
   if (outcome.passed) outcome.points = one.points;
   outcome.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -80,6 +80,10 @@ struct CaseExpect {
 
 struct SuiteCase {
   std::string name;
+  std::string description;  // for the student: what the case tries
+  // A hidden case's setup and expected values stay out of what a student sees (the feedback
+  // files, the course platforms' results); the teacher's reports keep them.
+  bool hidden = false;
   double points = 1;
   long long max_steps = 0;
   int line = 0;  // where the case starts in the suite file

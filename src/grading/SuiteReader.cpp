@@ -178,10 +178,16 @@ class SuiteReader {
     out->name = name->text;
     out->line = value.line;
     case_name_ = name->text;
-    if (!KnownKeys(value, "", {"name", "description", "points", "max_steps", "setup", "expect"}))
+    if (!KnownKeys(value, "",
+                   {"name", "description", "hidden", "points", "max_steps", "setup", "expect"}))
       return false;
     if (const JsonValue* description = value.Find("description")) {
       if (!Expect(*description, "description", JsonValue::Type::kString)) return false;
+      out->description = description->text;
+    }
+    if (const JsonValue* hidden = value.Find("hidden")) {
+      if (!Expect(*hidden, "hidden", JsonValue::Type::kBool)) return false;
+      out->hidden = hidden->boolean;
     }
     if (const JsonValue* points = value.Find("points")) {
       if (!Number(*points, "points", &out->points)) return false;

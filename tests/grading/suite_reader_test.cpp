@@ -35,6 +35,22 @@ TEST(SuiteReader, ReadsEveryKeyOfTheExampleSuite) {
   EXPECT_EQ(*kept.expect.ended, CaseEnd::kReturn);
 }
 
+TEST(SuiteReader, ReadsACasesDescriptionAndWhetherItIsHidden) {
+  Suite suite;
+  std::string error;
+  ASSERT_TRUE(parse_suite(R"({"cases": [
+      {"name": "offen", "description": "Größte Zahl\nzweite Zeile", "expect": {"sp": 1}},
+      {"name": "verdeckt", "hidden": true, "expect": {"sp": 1}},
+      {"name": "sichtbar", "hidden": false, "expect": {"sp": 1}}]})",
+                          "s.json", &suite, &error))
+      << error;
+  EXPECT_EQ(suite.cases[0].description, "Größte Zahl\nzweite Zeile");
+  EXPECT_FALSE(suite.cases[0].hidden);
+  EXPECT_EQ(suite.cases[1].description, "");
+  EXPECT_TRUE(suite.cases[1].hidden);
+  EXPECT_FALSE(suite.cases[2].hidden);
+}
+
 TEST(SuiteReader, ReadsAddressesWithOffsetsAndFloatsWithTolerances) {
   Suite suite;
   std::string error;
@@ -110,8 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"cases":[{"name":"c","expect":{"sp":1}},{"name":"c","expect":{"sp":1}}]})",
                  "1:42: case \"c\": name: another case has the same name"},
         BadSuite{"unknown_case_key", one_case(R"("expected": {})"),
-                 "1:35: case \"c\": expected: unknown key (expected name, description, points, "
-                 "max_steps, setup or expect)"},
+                 "1:35: case \"c\": expected: unknown key (expected name, description, hidden, "
+                 "points, max_steps, setup or expect)"},
+        BadSuite{"hidden_as_text", one_case(R"("hidden": "yes", "expect": {"sp": 1})"),
+                 "1:33: case \"c\": hidden: expected true or false, got a string"},
         BadSuite{"points_as_text", one_case(R"("points": "2", "expect": {"sp": 1})"),
                  "1:33: case \"c\": points: expected a number, got a string"},
         BadSuite{"negative_points", one_case(R"("points": -1, "expect": {"sp": 1})"),
