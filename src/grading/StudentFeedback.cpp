@@ -1,22 +1,11 @@
 #include "grading/StudentFeedback.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "grading/GradeReport.h"
+#include "runner/JsonWriter.h"
 
 namespace {
-// The shortest decimal that reads back as the same number: 2, 0.5, 0.1.
-std::string number_words(double value) {
-  char text[40];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (std::strtod(text, nullptr) == value) break;
-  }
-  return text;
-}
-
 // Markdown reads most ASCII punctuation as markup; a backslash before it keeps it a character.
 std::string markdown_text(const std::string& text) {
   static const std::string kMarkup = "\\`*_{}[]<>()#+-.!|~&";
@@ -79,7 +68,7 @@ std::string indented(const std::vector<std::string>& lines) {
 }  // namespace
 
 std::string points_of(double points, double max_points) {
-  return number_words(points) + " of " + number_words(max_points) +
+  return json_number(points) + " of " + json_number(max_points) +
          (max_points == 1 ? " point" : " points");
 }
 
