@@ -1,6 +1,7 @@
 #include "assembler/MachineErrorExplanation.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "assembler/Assembler.h"
@@ -47,7 +48,15 @@ std::string MachineErrorExplanation::Text() const {
   if (instruction >= 0) {
     text += (after ? "\nafter the instruction at " : "\nat ") + std::to_string(instruction);
   }
-  if (line > 0) text += "\nline " + std::to_string(line) + ": " + source;
+  if (line > 0) {
+    text += "\nline " + std::to_string(line);
+    if (row > 0) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%04d", row);
+      text += std::string(" (row ") + number + ")";
+    }
+    text += ": " + source;
+  }
   if (!note.empty()) text += "\n" + note;
   return text;
 }

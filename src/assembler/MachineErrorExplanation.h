@@ -13,9 +13,11 @@ struct MachineErrorExplanation {
   bool after = false;    // the check failed after that instruction sent pc elsewhere
   int line = 0;          // the instruction's source line, counted from 1; 0 when unknown
   std::string source;    // the statement on that line, without its comment
+  int row = 0;           // the number of the statement's row in the window's listing; 0 when none
   std::string note;      // what else to do about it, or empty
 
-  // A few short lines, e.g. "Division by zero\nat 10127\nline 36: div A D".
+  // A few short lines, e.g. "Division by zero\nat 10127\nline 36: div A D", or with a listing
+  // row "line 36 (row 0018): div A D".
   std::string Text() const;
 };
 

@@ -3,8 +3,6 @@
 // the grid; Execute, Reset, Back and an assembly take it away, Resume runs on and keeps it. The
 // displays tell the truth after an assembly and a Reset.
 // gtest comes first: the toolkit's X headers define None, which gtest uses as a name.
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -15,7 +13,11 @@
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/fl_draw.H>
+#include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "DebuggingTestSupport.h"
@@ -43,13 +45,20 @@ constexpr const char* kDivision =
     "add A #1\n"
     "end\n";
 constexpr int kDivisionAddress = 10014;
-constexpr const char* kDivisionExplained = "Division by zero\nat 10014\nline 3: div A D";
+constexpr const char* kDivisionExplained = "Division by zero\nat 10014\nline 3 (row 0003): div A D";
+
+std::string example_text(const std::string& name) {
+  std::ifstream in(std::string(ZIB_SOURCE_DIR "/examples/") + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 std::string text_of(const char* text) {
   return text ? text : "";
 }
 
-// The statement the explanation names ("line 3: div A D" gives "div A D").
+// The statement the explanation names ("line 3 (row 0003): div A D" gives "div A D").
 std::string failing_statement(const std::string& explained) {
   const size_t line = explained.find("\nline ");
   const size_t start = explained.find(": ", line) + 2;
@@ -60,6 +69,16 @@ std::string failing_statement(const std::string& explained) {
 int failing_address(const std::string& explained) {
   const size_t at = explained.find("at ", explained.find('\n'));
   return at == std::string::npos ? -1 : std::stoi(explained.substr(at + 3));
+}
+
+// An explanation as the window words it: the listing row's number after the source line's.
+std::string with_row(const std::string& explained, int row) {
+  const size_t line = explained.find("\nline ");
+  if (line == std::string::npos) return explained;
+  char number[32];
+  std::snprintf(number, sizeof number, " (row %04d)", row);
+  return explained.substr(0, explained.find(':', line)) + number +
+         explained.substr(explained.find(':', line));
 }
 
 class ErrorExplanationTest : public DebuggingTest {
@@ -112,13 +131,15 @@ TEST_P(EveryCheckTest, IsExplainedWithItsFailingRowMarked) {
   RunAndWait(window->execute_button);
   ASSERT_EQ(window->cpu->error_code, c.code);
 
-  EXPECT_EQ(Explanation(), c.explained);
-  EXPECT_TRUE(ExplanationShown());
-  EXPECT_EQ(Tooltip(), c.explained);
-  EXPECT_EQ(window->err_box->color(), FL_RED);
-
+  // The window names the listing row beside the source line.
   const int row = RowOf(failing_statement(c.explained));
   ASSERT_GE(row, 0);
+  const std::string explained = with_row(c.explained, row + 1);
+  EXPECT_EQ(Explanation(), explained);
+  EXPECT_TRUE(ExplanationShown());
+  EXPECT_EQ(Tooltip(), explained);
+  EXPECT_EQ(window->err_box->color(), FL_RED);
+
   EXPECT_EQ(RowColour(row), kFailing);
   // Only the failing statement, with a label at its address, wears the colour.
   const int address = failing_address(c.explained);
@@ -151,6 +172,27 @@ TEST_F(ErrorExplanationTest, TheFailingRowIsDrawnInItsOwnColourBesideTheCurrentL
   EXPECT_EQ(RowColour(failing - 1), (Rgb{0, 0, 0}));
 }
 
+// Comments and blank lines make source lines and listing rows differ: the explanation gives both,
+// and the row it names is the purple one, numbered so.
+TEST_F(ErrorExplanationTest, TheExampleNamesTheSourceLineAndTheListingRowOfItsDivision) {
+  Assemble(example_text("error.zib"));
+  RunAndWait(window->execute_button);
+  const std::string explained = Explanation();
+  const size_t at = explained.find("\nline 36 (row ");
+  ASSERT_NE(at, std::string::npos) << explained;
+  EXPECT_EQ(explained.substr(explained.find(':', at)), ": div A D");
+  EXPECT_EQ(Tooltip(), explained);
+  const int row = std::stoi(explained.substr(at + 15, 4));
+  EXPECT_GT(row, 1);
+  EXPECT_NE(row, 36);
+  const char* label = window->source_view->lines->child(row - 1)->as_group()->child(0)->label();
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%04d ", row);
+  EXPECT_EQ(text_of(label).substr(0, 5), expected);
+  EXPECT_NE(text_of(label).find("div A D"), std::string::npos) << text_of(label);
+  EXPECT_EQ(RowColour(row - 1), kFailing);
+}
+
 TEST_F(ErrorExplanationTest, TheExplanationIsDrawnInTheFreeSpaceBelowThePcOutput) {
   const Picture before = take_picture(window, 10, 490, 170, 200);
   EXPECT_FALSE(before.contains(kExplanationBackground));
@@ -174,7 +216,7 @@ TEST_F(ErrorExplanationTest, ALongExplanationIsWrappedInsideItsSpaceAtTwiceTheSi
   RunAndWait(window->execute_button);
   ASSERT_EQ(Explanation(),
             "Program counter outside the program (10000..10013): pc 20000\n"
-            "after the instruction at 10007\nline 2: jmp 20000");
+            "after the instruction at 10007\nline 2 (row 0002): jmp 20000");
   const Fl_Box& box = window->error_explanation();
   EXPECT_EQ(box.x(), 20);
   EXPECT_EQ(box.y(), 980);

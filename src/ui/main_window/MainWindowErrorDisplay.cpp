@@ -20,7 +20,9 @@ void MainWindow::ShowMachineError() {
   std::string text;
   int failing = -1;
   if (cpu && assembler && cpu->error_code != 0) {
-    const MachineErrorExplanation explanation = explain_machine_error(*cpu, *assembler);
+    MachineErrorExplanation explanation = explain_machine_error(*cpu, *assembler);
+    // The listing numbers its rows, not source lines: both numbers lead to the statement.
+    if (source_view) explanation.row = source_view->StatementRowNumber(explanation.instruction);
     text = explanation.Text();
     failing = explanation.instruction;
   }

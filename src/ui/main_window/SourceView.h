@@ -33,6 +33,9 @@ class SourceView : public Fl_Scroll {
   void MarkFailingInstruction(int address);
   // The statement address of a listed row, or -1 when the row belongs to no statement.
   int RowAddress(int row) const;
+  // The number the listing shows on the row of the statement at address (from 1), or 0 when the
+  // statement is not listed.
+  int StatementRowNumber(int address) const;
 
   MainWindow* main_window;
   Fl_Pack* lines;

@@ -60,6 +60,15 @@ std::vector<int> SourceView::RowsAt(int address) const {
   return rows;
 }
 
+int SourceView::StatementRowNumber(int address) const {
+  if (!main_window || !main_window->assembler || address < 0 || address >= CPU::kMemorySize)
+    return 0;
+  const int position = main_window->assembler->source_map[address].line;
+  auto found = rows_by_position_.find(position);
+  if (position == SourceMapEntry::kNone || found == rows_by_position_.end()) return 0;
+  return found->second.front() + 1;
+}
+
 void SourceView::MarkFailingInstruction(int address) {
   std::vector<int> rows = RowsAt(address);
   if (rows == failing_rows_) return;
