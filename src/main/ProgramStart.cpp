@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Shared_Image.H>
+#include <FL/fl_ask.H>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "machine/CPU.h"
 #include "main/CaseReplay.h"
 #include "main/ZoomStart.h"
+#include "ui/PreferencesFile.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/MainWindow.h"
@@ -72,6 +74,8 @@ int run_simulator(int argc, char** argv) {
     std::fprintf(stderr, "Usage: zib-cpu --setup SUITE.json:CASE PROGRAM.zib\n");
     return 2;
   }
+  // Before anything asks the toolkit for a preference: a damaged file must not stop the start.
+  const std::string preferences_news = set_aside_damaged_preferences(user_preferences_path());
   setup_toolkit();
   MainWindow* window = create_simulator();
   ZoomPreference preference;
@@ -82,6 +86,7 @@ int run_simulator(int argc, char** argv) {
     preload_from_command_line(window, argc, argv);
   }
   window->show();
+  if (!preferences_news.empty()) fl_alert("%s", preferences_news.c_str());
   if (replay) replay_case(window, argv[2]);
   Fl::run();
   return 0;
