@@ -34,6 +34,7 @@ std::vector<std::pair<std::string, std::string>> reports_asked_for(const GraderO
   if (!options.csv.empty()) reports.emplace_back("--csv", options.csv);
   if (!options.json.empty()) reports.emplace_back("--json", options.json);
   if (!options.junit.empty()) reports.emplace_back("--junit", options.junit);
+  if (!options.feedback.empty()) reports.emplace_back("--feedback", options.feedback);
   return reports;
 }
 }  // namespace
