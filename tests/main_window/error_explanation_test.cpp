@@ -2,6 +2,7 @@
 // in the ERR light's tooltip, the failing instruction's row in its own colour in the listing and
 // the grid; Execute, Reset, Back and an assembly take it away, Resume runs on and keeps it. The
 // displays tell the truth after an assembly and a Reset.
+#include <gtest/gtest.h>
 // gtest comes first: the toolkit's X headers define None, which gtest uses as a name.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -13,7 +14,6 @@
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/fl_draw.H>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>

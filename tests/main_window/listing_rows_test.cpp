@@ -1,9 +1,10 @@
 // The listing of the examples as a student first sees it: rows numbered in listing order, a
 // comment line that stands before data kept as a row of its own (the data take its address and
 // are not listed), every later row numbered on from it.
+#include <gtest/gtest.h>
+// gtest comes first: the toolkit's X headers define None, which gtest uses as a name.
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Pack.H>
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <ostream>
