@@ -80,6 +80,40 @@ int copy_to_cache(const std::string& path, std::string* copy) {
   return 0;
 }
 
+// Reads the whole file at path into text; returns 0 or the system's error number.
+int read_whole(const std::string& path, std::string* text) {
+  const int in = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (in < 0) return errno;
+  int error = 0;
+  char chunk[kTransferSize];
+  while (true) {
+    const ssize_t got = ::read(in, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    text->append(chunk, static_cast<size_t>(got));
+  }
+  ::close(in);
+  return error;
+}
+
+// Puts the previous text kept in copy back into the file at path, then reads the file again:
+// true only when it holds exactly that text once more.
+bool restore_from_copy(const std::string& path, const std::string& copy) {
+  std::string previous;
+  if (read_whole(copy, &previous) != 0) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int error = write_all(fd, previous.data(), previous.size());
+  if (error == 0 && ::ftruncate(fd, static_cast<off_t>(previous.size())) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  std::string now;
+  return error == 0 && read_whole(path, &now) == 0 && now == previous;
+}
+
 // The file cannot be replaced (beside_error says why no new file could be made beside it):
 // overwrite it, keeping its owner, mode and links, with a copy of its previous text kept until the
 // new text is safely there.
@@ -104,7 +138,9 @@ SaveOutcome overwrite_keeping_a_copy(const std::string& path, const std::string&
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   outcome.error = error;
-  if (error == 0) {
+  // A write that failed half way left a mix of new and old text: the old is put back, and the
+  // copy is kept (and named) only when that fails too.
+  if (error == 0 || restore_from_copy(path, copy)) {
     ::unlink(copy.c_str());
   } else {
     outcome.kept_copy = copy;

@@ -196,9 +196,10 @@ TEST_F(ReadOnlyFolderSaveTest, SavesInPlaceAndLeavesNoCopyBehind) {
   EXPECT_EQ(Title(), "prog.zib");
 }
 
-// The write in place fails half way (here the file-size limit, as a full disk would): the file
-// is damaged, so the copy of its old text stays and the alert says where it is.
-TEST_F(ReadOnlyFolderSaveTest, AFailedWriteInPlaceKeepsTheCopyAndNamesIt) {
+// The write in place fails half way (here the file-size limit, as a full disk would), which left
+// the file a mix of new and old text: the old text is written back from the copy, so the file is
+// as it was, no copy is left behind, and the alert says the save failed.
+TEST_F(ReadOnlyFolderSaveTest, AFailedWriteInPlaceGivesTheFileItsTextBack) {
   struct rlimit old_limit;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
   struct rlimit small = old_limit;
@@ -216,13 +217,11 @@ TEST_F(ReadOnlyFolderSaveTest, AFailedWriteInPlaceKeepsTheCopyAndNamesIt) {
   }
   std::signal(SIGXFSZ, old_handler);
 
-  const std::vector<std::string> copies = list_folder(Copies());
-  ASSERT_EQ(copies.size(), 1u);
-  const std::string copy = Copies() + "/" + copies[0];
-  EXPECT_EQ(read_file(copy), kOld);
+  EXPECT_EQ(read_file(Path("locked/prog.zib")), kOld);
+  EXPECT_EQ(list_folder(Copies()), std::vector<std::string>{});
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Error writing to file '" + Path("locked/prog.zib") +
-                             "':\nFile too large.\nIts previous text is kept in '" + copy + "'.");
+  EXPECT_EQ(messages[0],
+            "Error writing to file '" + Path("locked/prog.zib") + "':\nFile too large.");
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(Title(), "prog.zib (modified)");
 }
