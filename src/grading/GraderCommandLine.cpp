@@ -10,6 +10,7 @@
 #include "grading/FeedbackFiles.h"
 #include "grading/GradeReport.h"
 #include "grading/GradingWorkers.h"
+#include "grading/PlatformResults.h"
 #include "grading/ReportFile.h"
 #include "grading/ReportPaths.h"
 #include "grading/Suite.h"
@@ -89,6 +90,13 @@ bool parse_grader_options(int argc, const char* const* argv, GraderOptions* opti
       if (!option_value(argc, argv, &i, "--junit", &options->junit, error)) return false;
     } else if (argument == "--feedback" || argument.rfind("--feedback=", 0) == 0) {
       if (!option_value(argc, argv, &i, "--feedback", &options->feedback, error)) return false;
+    } else if (argument == "--gradescope" || argument.rfind("--gradescope=", 0) == 0) {
+      if (!option_value(argc, argv, &i, "--gradescope", &options->gradescope, error)) return false;
+    } else if (argument == "--prairielearn" || argument.rfind("--prairielearn=", 0) == 0) {
+      if (!option_value(argc, argv, &i, "--prairielearn", &options->prairielearn, error))
+        return false;
+    } else if (argument == "--case" || argument.rfind("--case=", 0) == 0) {
+      if (!option_value(argc, argv, &i, "--case", &options->case_name, error)) return false;
     } else {
       *error = "unknown option " + argument;
       return false;
@@ -103,6 +111,13 @@ bool parse_grader_options(int argc, const char* const* argv, GraderOptions* opti
   options->programs.assign(files.begin() + 1, files.end());
   if (options->programs.empty()) {
     *error = "no program files given";
+    return false;
+  }
+  if ((!options->gradescope.empty() || !options->prairielearn.empty()) &&
+      options->programs.size() != 1) {
+    *error = std::string("a course platform's results are those of one submission: give ") +
+             "one program file with " +
+             (options->gradescope.empty() ? "--prairielearn" : "--gradescope");
     return false;
   }
   return true;
@@ -127,6 +142,13 @@ void write_grader_help(std::FILE* out) {
                "  --feedback DIR    write each program's feedback for its student into DIR, as\n"
                "                    Markdown: each case's result, expected and got values, the\n"
                "                    assembler's warnings and the replay command\n"
+               "  --gradescope FILE write a Gradescope autograder's results.json for the one\n"
+               "                    program given\n"
+               "  --prairielearn FILE  write a PrairieLearn external grader's results.json for\n"
+               "                    the one program given\n"
+               "  --case NAME       grade that case alone and print what a student may see of\n"
+               "                    it instead of the table; the exit status says whether every\n"
+               "                    program passed it (a test of an automated classroom)\n"
                "  -h, --help        print this help\n"
                "\n"
                "Exit status:\n"
@@ -160,11 +182,24 @@ int run_zibgrade(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     std::fprintf(err, "zibgrade: %s\n", error.c_str());
     return kGradeSuiteUnusable;
   }
+  if (!options.case_name.empty()) {
+    const SuiteCase* chosen = suite.Find(options.case_name);
+    if (!chosen) {
+      std::fprintf(err, "zibgrade: %s has no case named \"%s\"\n", options.suite.c_str(),
+                   options.case_name.c_str());
+      return kGradeUsage;
+    }
+    suite.cases = {*chosen};
+  }
   const int jobs = options.jobs > 0 ? options.jobs : processor_count();
   const std::vector<ProgramGrade> grades = grade_programs(suite, options.programs, jobs);
 
   bool written = true;
-  std::fputs(grade_table(suite, grades).c_str(), out);
+  if (options.case_name.empty()) {
+    std::fputs(grade_table(suite, grades).c_str(), out);
+  } else {
+    for (const ProgramGrade& grade : grades) std::fputs(case_run_text(suite, grade).c_str(), out);
+  }
   written = finish_output(out, "standard output", err) && written;
   if (!options.csv.empty())
     written = write_report_file(options.csv, grade_csv(suite, grades), err) && written;
@@ -177,6 +212,16 @@ int run_zibgrade(int argc, const char* const* argv, std::FILE* out, std::FILE* e
   }
   if (!options.feedback.empty())
     written = write_feedback_files(options.feedback, suite, grades, err) && written;
+  if (!options.gradescope.empty()) {
+    written =
+        write_report_file(options.gradescope, gradescope_results(suite, grades.front()), err) &&
+        written;
+  }
+  if (!options.prairielearn.empty()) {
+    written =
+        write_report_file(options.prairielearn, prairielearn_results(suite, grades.front()), err) &&
+        written;
+  }
   if (!written) return kGradeOutputFailed;
   for (const ProgramGrade& grade : grades) {
     if (!grade.AllPassed()) return kGradeSomeFailed;

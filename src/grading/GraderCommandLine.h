@@ -21,6 +21,12 @@ struct GraderOptions {
   std::string json;
   std::string junit;
   std::string feedback;  // a folder for the students' feedback files
+  // Course platforms' results files, for one submission.
+  std::string gradescope;
+  std::string prairielearn;
+  // Grade this case alone and print what a student may see of it; the exit status is its
+  // result (a step of an automated classroom).
+  std::string case_name;
   bool help = false;
 };
 

@@ -93,7 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "the report of --feedback would replace the suite suite.json" + kOwnFile},
         SlipCase{"report_names_a_program_file_not_graded", "--csv old.zib suite.json bob.zib",
                  "old.zib",
-                 "the report of --csv would replace the program file old.zib" + kOwnFile}),
+                 "the report of --csv would replace the program file old.zib" + kOwnFile},
+        SlipCase{"platform_results_name_the_program", "--gradescope bob.zib suite.json bob.zib",
+                 "bob.zib",
+                 "the report of --gradescope would replace the program bob.zib" + kOwnFile},
+        SlipCase{"platform_results_name_the_suite",
+                 "--prairielearn=suite.json suite.json alice.zib", "suite.json",
+                 "the report of --prairielearn would replace the suite suite.json" + kOwnFile}),
     [](const ::testing::TestParamInfo<SlipCase>& info) { return info.param.name; });
 
 // A report that does not exist yet, or an old report in its place, is written as before.

@@ -159,6 +159,60 @@ TEST(Feedback, IsTheSameWithOneJobOrTwo) {
             std::string::npos);
 }
 
+struct CaseOptionCase {
+  std::string name;
+  bool hidden;
+  std::string program;
+  int status;
+  std::string out;  // %SUITE% and %PROGRAM% stand for the paths
+};
+
+void PrintTo(const CaseOptionCase& one, std::ostream* out) {
+  *out << one.name;
+}
+
+class CaseOptionTest : public ::testing::TestWithParam<CaseOptionCase> {};
+
+// `--case NAME` grades that case alone, prints what a student may see of it in place of the
+// table, and exits with 0 only when it passed: one test of an automated classroom.
+TEST_P(CaseOptionTest, PrintsWhatTheStudentMaySeeAndExitsWithTheResult) {
+  const CaseOptionCase& one = GetParam();
+  const std::string suite =
+      write_temp_file("case_option_" + one.name + ".json", suite_with("größte", one.hidden));
+  const std::string program = source_path(one.program);
+  const GraderOutput output = run_grader({"--case", "größte", suite, program});
+  EXPECT_EQ(output.status, one.status) << output.err;
+  std::string expected = one.out;
+  for (const auto& [mark, path] : {std::pair<std::string, std::string>{"%SUITE%", suite},
+                                   std::pair<std::string, std::string>{"%PROGRAM%", program}}) {
+    for (size_t at; (at = expected.find(mark)) != std::string::npos;)
+      expected.replace(at, mark.size(), path);
+  }
+  EXPECT_EQ(output.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaseOptionTest,
+    ::testing::Values(
+        CaseOptionCase{"passed", false, "examples/grading/right.zib", 0,
+                       "%PROGRAM%: 2 of 2 points\ngrößte: passed\nDie größte Zahl: -3\n"},
+        CaseOptionCase{"failed", false, "examples/grading/wrong.zib", 1,
+                       "%PROGRAM%: 0 of 2 points\ngrößte: failed\nDie größte Zahl: -3\n"
+                       "failed check: register C\nexpected: -3\ngot:      0\n"
+                       "Replay it in the simulator:\n"
+                       "    zib-cpu --setup '%SUITE%:größte' %PROGRAM%\n"},
+        CaseOptionCase{"hidden_and_failed", true, "examples/grading/wrong.zib", 1,
+                       "%PROGRAM%: 0 of 2 points\ngrößte: failed\nDie größte Zahl: -3\n"
+                       "failed check: register C\n"},
+        CaseOptionCase{"not_assembling", false, "examples/grading/broken.zib", 1,
+                       "%PROGRAM%: 0 of 2 points\nThe program could not be graded: it does not "
+                       "assemble: Error: Illegal instruction error on line 8: lod C (A).\n"
+                       "The assembler's messages:\n"
+                       "    Error: Illegal instruction error on line 8: lod C (A).\n"
+                       "    Error: No end instruction found.\n"
+                       "größte: not run\nDie größte Zahl: -3\n"}),
+    [](const ::testing::TestParamInfo<CaseOptionCase>& info) { return info.param.name; });
+
 struct NamesCase {
   std::string name;
   std::vector<std::string> paths;
