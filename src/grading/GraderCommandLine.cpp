@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "grading/FeedbackFiles.h"
 #include "grading/GradeReport.h"
 #include "grading/GradingWorkers.h"
 #include "grading/PlatformResults.h"
 #include "grading/ReportFile.h"
+#include "grading/ReportMerge.h"
 #include "grading/ReportPaths.h"
 #include "grading/Suite.h"
 
@@ -49,6 +51,34 @@ std::string host_name() {
   char name[256] = {};
   if (gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
   return name;
+}
+// Joins the reports of a class graded in parts; the exit status is the whole class's.
+int run_merge(const GraderOptions& options, std::FILE* out, std::FILE* err) {
+  for (const std::string& report : options.reports) {
+    std::error_code ignored;
+    if (!options.json.empty() && std::filesystem::equivalent(options.json, report, ignored)) {
+      std::fprintf(err,
+                   "zibgrade: the merged report would replace the report %s; give it a file of "
+                   "its own\nTry 'zibgrade --help'.\n",
+                   report.c_str());
+      return kGradeUsage;
+    }
+  }
+  MergedReport merged;
+  std::string error;
+  if (!merge_json_reports(options.reports, &merged, &error)) {
+    std::fprintf(err, "zibgrade: %s\n", error.c_str());
+    return kGradeSuiteUnusable;
+  }
+  bool written;
+  if (options.json.empty()) {
+    std::fputs(merged.json.c_str(), out);
+    written = finish_output(out, "standard output", err);
+  } else {
+    written = write_report_file(options.json, merged.json, err);
+  }
+  if (!written) return kGradeOutputFailed;
+  return merged.all_passed ? kGradeAllPassed : kGradeSomeFailed;
 }
 }  // namespace
 
@@ -97,12 +127,28 @@ bool parse_grader_options(int argc, const char* const* argv, GraderOptions* opti
         return false;
     } else if (argument == "--case" || argument.rfind("--case=", 0) == 0) {
       if (!option_value(argc, argv, &i, "--case", &options->case_name, error)) return false;
+    } else if (argument == "--merge") {
+      options->merge = true;
     } else {
       *error = "unknown option " + argument;
       return false;
     }
   }
   if (options->help) return true;
+  if (options->merge) {
+    if (!options->csv.empty() || !options->junit.empty() || !options->feedback.empty() ||
+        !options->gradescope.empty() || !options->prairielearn.empty() ||
+        !options->case_name.empty() || options->jobs > 0) {
+      *error = "--merge writes only the merged JSON report (--json FILE, or standard output)";
+      return false;
+    }
+    if (files.empty()) {
+      *error = "no reports given to merge";
+      return false;
+    }
+    options->reports = files;
+    return true;
+  }
   if (files.empty()) {
     *error = "no suite file given";
     return false;
@@ -126,6 +172,7 @@ bool parse_grader_options(int argc, const char* const* argv, GraderOptions* opti
 void write_grader_help(std::FILE* out) {
   std::fprintf(out,
                "Usage: zibgrade [OPTIONS] SUITE.json PROGRAM.zib...\n"
+               "       zibgrade --merge [--json FILE] REPORT.json...\n"
                "\n"
                "Grades Zib programs against a test suite: runs every case of the suite on every\n"
                "program, on the same machine as the simulator, and prints a table of the points\n"
@@ -149,12 +196,15 @@ void write_grader_help(std::FILE* out) {
                "  --case NAME       grade that case alone and print what a student may see of\n"
                "                    it instead of the table; the exit status says whether every\n"
                "                    program passed it (a test of an automated classroom)\n"
+               "  --merge           join the JSON reports of a class graded in parts into one,\n"
+               "                    written to --json FILE or standard output\n"
                "  -h, --help        print this help\n"
                "\n"
                "Exit status:\n"
                "  %d  every program passed every case\n"
                "  %d  some case failed, or some program could not be graded\n"
-               "  %d  the suite cannot be read or is not a valid suite (the message says where)\n"
+               "  %d  the suite cannot be read or is not a valid suite (the message says where);\n"
+               "     with --merge, a report cannot be read or joined\n"
                "  %d  the command line is wrong\n"
                "  %d  the table or a report could not be written\n",
                kGradeAllPassed, kGradeSomeFailed, kGradeSuiteUnusable, kGradeUsage,
@@ -172,6 +222,7 @@ int run_zibgrade(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     write_grader_help(out);
     return finish_output(out, "standard output", err) ? kGradeAllPassed : kGradeOutputFailed;
   }
+  if (options.merge) return run_merge(options, out, err);
   const std::string conflict = report_path_conflict(options);
   if (!conflict.empty()) {
     std::fprintf(err, "zibgrade: %s\nTry 'zibgrade --help'.\n", conflict.c_str());

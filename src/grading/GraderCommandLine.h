@@ -8,7 +8,7 @@
 enum GraderStatus {
   kGradeAllPassed = 0,      // every program passed every case
   kGradeSomeFailed = 1,     // some case failed, or some program could not be graded
-  kGradeSuiteUnusable = 2,  // the suite file cannot be read or is not a valid suite
+  kGradeSuiteUnusable = 2,  // the suite file (or a report to merge) cannot be read or used
   kGradeUsage = 3,          // the command line is wrong
   kGradeOutputFailed = 4,   // a report could not be written
 };
@@ -27,6 +27,9 @@ struct GraderOptions {
   // Grade this case alone and print what a student may see of it; the exit status is its
   // result (a step of an automated classroom).
   std::string case_name;
+  // Merge the JSON reports of a class graded in parts instead of grading.
+  bool merge = false;
+  std::vector<std::string> reports;
   bool help = false;
 };
 
