@@ -37,7 +37,8 @@ class BackTest : public DebuggingTest, public ::testing::WithParamInterface<Back
   std::string Shown() {
     std::ostringstream out;
     auto output = [&](const char* name, Fl_Output* o) {
-      out << name << '=' << o->value() << '\n';  // the last write's yellow is not kept
+      out << name << '=' << o->value() << " colours " << o->color() << '/' << o->textcolor()
+          << '\n';
     };
     for (int n = 0; n < 8; ++n) {
       output("int", window->int_register_outputs[n]);
@@ -58,7 +59,7 @@ class BackTest : public DebuggingTest, public ::testing::WithParamInterface<Back
     out << "listing mark";
     for (int i = 0; i < lines->children(); ++i)
       if (lines->child(i)->as_group()->child(0)->color() == FL_YELLOW) out << ' ' << i;
-    out << '\n';
+    out << " scrolled to " << window->source_view->yposition() << '\n';
     return out.str();
   }
   void Steps(int count) {
@@ -103,7 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "jmp :main\n:half\nfmult A #0.5\nret\n:main\nfload A #3.0\ncall :half\n"
                     "fstore A 20000\ncall :half\nfcvt B A\nend\n",
                     8},
-        BackProgram{"an_error", "load A #4\nadd A #1\ndiv A #0\nend\n", 3}),
+        BackProgram{"an_error", "load A #4\nadd A #1\ndiv A #0\nend\n", 3},
+        // Longer than the listing's view, which scrolls as the steps go down and back up.
+        BackProgram{"a_long_listing",
+                    "load A #0\nadd A #1\nadd B A\nadd A #1\nadd B A\nadd A #1\nadd B A\n"
+                    "add A #1\nadd B A\nadd A #1\nadd B A\nadd A #1\nadd B A\nadd A #1\n"
+                    "add B A\nadd A #1\nadd B A\nadd A #1\nadd B A\nadd A #1\nadd B A\n"
+                    "add A #1\nadd B A\nadd A #1\nadd B A\nend\n",
+                    22}),
     [](const ::testing::TestParamInfo<BackProgram>& info) { return info.param.name; });
 
 class BackButtonTest : public DebuggingTest {};

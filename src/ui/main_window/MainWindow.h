@@ -8,6 +8,7 @@
 
 #include "machine/MachineObserver.h"
 #include "machine/ObserverList.h"
+#include "ui/main_window/ShownBeforeSteps.h"
 #include "ui/zoom/Zoom.h"
 
 class Fl_Box;
@@ -148,6 +149,7 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   Zoom zoom;
 
   // --- What the machine reports ---
+  void InstructionStarting(const CPU& cpu) override;
   void RegisterWritten(Place file, int reg) override;
   void RegisterInitialized(Place file, int reg) override;
   void ProgramCounterShown(int pc) override;
@@ -182,6 +184,12 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   // Source line numbers (from 1) of the breakpoints, kept over an assembly.
   std::vector<int> breakpoint_lines_;
   bool stepping_back_ = false;
+  // The register highlighted in each bank (int, float), -1 for none, and what was shown before
+  // each instruction Back may undo.
+  signed char highlighted_[2] = {-1, -1};
+  ShownBeforeSteps shown_before_steps_;
+  ShownBeforeStep ShownNow() const;
+  void ShowHighlights(const ShownBeforeStep& shown);
   // The editor's file at the latest text change: another file forgets the breakpoints.
   std::string breakpoint_file_;
 

@@ -113,17 +113,48 @@ void MainWindow::ShowWholeMachine() {
   redraw();
 }
 
+ShownBeforeStep MainWindow::ShownNow() const {
+  ShownBeforeStep shown;
+  shown.int_register = highlighted_[0];
+  shown.float_register = highlighted_[1];
+  shown.listing_position = source_view ? source_view->ScrollPosition() : -1;
+  return shown;
+}
+
+void MainWindow::ShowHighlights(const ShownBeforeStep& shown) {
+  for (int n = 0; n < CPU::kRegisterCount; ++n) {
+    for (Fl_Output* output : {int_register_outputs[n], float_register_outputs[n]}) {
+      const bool marked =
+          n == (output == int_register_outputs[n] ? shown.int_register : shown.float_register);
+      output->color(marked ? FL_YELLOW : FL_BLACK);
+      output->textcolor(marked ? FL_BLACK : FL_WHITE);
+      output->redraw();
+    }
+  }
+  highlighted_[0] = shown.int_register;
+  highlighted_[1] = shown.float_register;
+}
+
 void MainWindow::StepBack() {
   if (!cpu || stepping_back_ || stop_button->active()) return;
   ExecutionHistory& journal = *history_;
+  // An edit by hand changed no highlight; an instruction gives back what was shown before it.
+  ShownBeforeStep shown = ShownNow();
+  const bool by_hand = journal.NewestByHand();
   if (!journal.Back(*cpu)) return;
+  if (!by_hand && !shown_before_steps_.Pop(&shown)) shown = ShownBeforeStep();
   stepping_back_ = true;
   display_enabled = 1;
   // The instruction before is undone as well and executed again, so that its data-flow arrow,
-  // access marks and listing mark show exactly as they did.
+  // access marks, register highlight and listing mark show exactly as they did.
   const bool replay = !journal.empty() && !journal.NewestByHand();
-  if (replay) journal.Back(*cpu);
+  if (replay) {
+    journal.Back(*cpu);
+    if (!shown_before_steps_.Pop(&shown)) shown = ShownBeforeStep();
+  }
+  if (source_view && shown.listing_position >= 0) source_view->ScrollTo(shown.listing_position);
   ShowWholeMachine();
+  ShowHighlights(shown);
   stop_cb(nullptr, this);
   if (replay) {
     const int delay = cpu->delay;

@@ -55,6 +55,7 @@ void MainWindow::ShowRegister(Place file, int reg, bool highlighted) {
   Fl_Output* const* bank = integer ? int_register_outputs : float_register_outputs;
   Fl_Output* output = bank[reg];
   reset_bank(bank);
+  highlighted_[integer ? 0 : 1] = static_cast<signed char>(highlighted ? reg : -1);
   char text[32];
   if (integer)
     std::snprintf(text, sizeof text, "%d", cpu->int_registers[reg]);
@@ -66,6 +67,10 @@ void MainWindow::ShowRegister(Place file, int reg, bool highlighted) {
     write_widget = output;
   }
   redraw();
+}
+
+void MainWindow::InstructionStarting(const CPU&) {
+  shown_before_steps_.Push(ShownNow());
 }
 
 void MainWindow::RegisterWritten(Place file, int reg) {

@@ -31,6 +31,10 @@ class SourceView : public Fl_Scroll {
   // Marks the rows of the instruction at address as the one that failed a check of the machine,
   // in a colour of their own that wins over the current line's; -1 takes the mark away.
   void MarkFailingInstruction(int address);
+  // Where the listing is scrolled to, or is about to be at the next draw.
+  int ScrollPosition() const { return pending_scroll_ >= 0 ? pending_scroll_ : yposition(); }
+  // Scrolls the listing to a position given by ScrollPosition, at the next draw.
+  void ScrollTo(int position);
   // The statement address of a listed row, or -1 when the row belongs to no statement.
   int RowAddress(int row) const;
   // The number the listing shows on the row of the statement at address (from 1), or 0 when the

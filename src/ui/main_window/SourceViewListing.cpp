@@ -180,6 +180,11 @@ void SourceView::HighlightCurrentSource() {
   }
 }
 
+void SourceView::ScrollTo(int position) {
+  pending_scroll_ = position;
+  redraw();
+}
+
 int SourceView::RowHeight() const {
   return main_window ? main_window->zoom.px(kRowHeight) : kRowHeight;
 }
