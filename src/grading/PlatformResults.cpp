@@ -5,7 +5,7 @@
 
 std::string program_text_for_student(const ProgramGrade& grade) {
   std::string text = grade.path + ": " + points_of(grade.Points(), grade.MaxPoints()) + "\n";
-  if (!grade.problem.empty()) text += "The program could not be graded: it " + grade.problem + "\n";
+  if (!grade.problem.empty()) text += "The program could not be graded: " + grade.problem + "\n";
   if (!grade.messages.empty()) {
     text += grade.problem.empty() ? "The assembler's warnings:\n" : "The assembler's messages:\n";
     for (const std::string& message : grade.messages) text += "    " + message + "\n";
@@ -58,7 +58,7 @@ std::string prairielearn_results(const Suite& suite, const ProgramGrade& grade) 
   json.Number(score);
   json.Key("message");
   json.String(grade.problem.empty() ? points_of(grade.Points(), max_points)
-                                    : "The program could not be graded: it " + grade.problem);
+                                    : "The program could not be graded: " + grade.problem);
   json.Key("output");
   json.String(program_text_for_student(grade));
   json.Key("tests");

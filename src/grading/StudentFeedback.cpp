@@ -121,7 +121,7 @@ std::string feedback_markdown(const Suite& suite, const ProgramGrade& grade) {
   text += "Cases passed: " + std::to_string(passed) + " of " + std::to_string(grade.cases.size()) +
           ".\n\n";
   if (!grade.problem.empty()) {
-    text += "The program could not be graded: it " + markdown_line(grade.problem) + "\n\n";
+    text += "The program could not be graded: " + markdown_line(grade.problem) + "\n\n";
   }
   if (!grade.messages.empty()) {
     text += std::string(grade.problem.empty() ? "## The assembler's warnings"

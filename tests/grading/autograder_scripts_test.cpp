@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"max.zib", "examples/grading/broken.zib"}},
                   {{"score", "0"},
                    {"output",
-                    json_string("max.zib: 0 of 9 points\nThe program could not be graded: it "
+                    json_string("max.zib: 0 of 9 points\nThe program could not be graded: "
                                 "does not assemble: Error: Illegal instruction error on line 8: "
                                 "lod C (A).\nThe assembler's messages:\n    Error: Illegal "
                                 "instruction error on line 8: lod C (A).\n    Error: No end "
@@ -275,16 +275,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"tests.3.description", "\"\""},
                    {"tests.5.message", "\"failed: register D\""}},
                   {}},
-        EntryCase{"not_assembling",
-                  kMaxSuite,
-                  {{"max.zib", "examples/grading/broken.zib"}},
-                  {{"gradable", "false"},
-                   {"score", "0"},
-                   {"message",
-                    json_string("The program could not be graded: it does not assemble: Error: "
-                                "Illegal instruction error on line 8: lod C (A).")},
-                   {"tests.0.message", "\"not run\""}},
-                  {}},
+        EntryCase{
+            "not_assembling",
+            kMaxSuite,
+            {{"max.zib", "examples/grading/broken.zib"}},
+            {{"gradable", "false"},
+             {"score", "0"},
+             {"message", json_string("The program could not be graded: does not assemble: Error: "
+                                     "Illegal instruction error on line 8: lod C (A).")},
+             {"tests.0.message", "\"not run\""}},
+            {}},
         EntryCase{"hidden_case",
                   kHiddenSuite,
                   {{"max.zib", "examples/grading/wrong.zib"}},

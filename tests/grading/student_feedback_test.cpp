@@ -10,6 +10,8 @@
 
 #include "GradingTestSupport.h"
 #include "grading/FeedbackFiles.h"
+#include "grading/StudentFeedback.h"
+#include "grading/Suite.h"
 
 namespace {
 
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                      suite_with("größte", false),
                      "broken.zib",
                      "examples/grading/broken.zib",
-                     {"\nThe program could not be graded: it does not assemble: Error: Illegal "
+                     {"\nThe program could not be graded: does not assemble: Error: Illegal "
                       "instruction error on line 8: lod C \\(A\\)\\.\n",
                       "\n## The assembler's messages\n\n"
                       "- Error: Illegal instruction error on line 8: lod C \\(A\\)\\.\n"
@@ -205,13 +207,33 @@ INSTANTIATE_TEST_SUITE_P(
                        "%PROGRAM%: 0 of 2 points\ngrößte: failed\nDie größte Zahl: -3\n"
                        "failed check: register C\n"},
         CaseOptionCase{"not_assembling", false, "examples/grading/broken.zib", 1,
-                       "%PROGRAM%: 0 of 2 points\nThe program could not be graded: it does not "
+                       "%PROGRAM%: 0 of 2 points\nThe program could not be graded: does not "
                        "assemble: Error: Illegal instruction error on line 8: lod C (A).\n"
                        "The assembler's messages:\n"
                        "    Error: Illegal instruction error on line 8: lod C (A).\n"
                        "    Error: No end instruction found.\n"
                        "größte: not run\nDie größte Zahl: -3\n"}),
     [](const ::testing::TestParamInfo<CaseOptionCase>& info) { return info.param.name; });
+
+// A program the grader could not finish (its worker died) is named so, without a case's values.
+TEST(Feedback, SaysWhyAProgramWasNotGraded) {
+  Suite suite;
+  std::string error;
+  ASSERT_TRUE(parse_suite(suite_with("größte", false), "s.json", &suite, &error)) << error;
+  ProgramGrade grade;
+  grade.path = "Zoë.zib";
+  grade.problem = "the grader's worker stopped while running this program (signal 9)";
+  CaseOutcome outcome;
+  outcome.name = "größte";
+  outcome.max_points = 2;
+  outcome.failure = grade.problem;
+  grade.cases.push_back(outcome);
+  EXPECT_EQ(feedback_markdown(suite, grade),
+            "# Zoë\\.zib: 0 of 2 points\n\nGrößte Zahl\n\nCases passed: 0 of 1.\n\n"
+            "The program could not be graded: the grader's worker stopped while running this "
+            "program \\(signal 9\\)\n\n## Cases\n\n### größte: not run, 0 of 2 points\n\n"
+            "Die größte Zahl: \\-3\n");
+}
 
 struct NamesCase {
   std::string name;
