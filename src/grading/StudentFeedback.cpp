@@ -60,6 +60,16 @@ std::string markdown_block(const std::vector<std::string>& lines, const std::str
   return block + fence + "\n";
 }
 
+// The screen's rows, each after its number, so that "screen row 12" can be found.
+std::vector<std::string> numbered_rows(const std::vector<std::string>& rows) {
+  std::vector<std::string> lines;
+  for (size_t row = 0; row < rows.size(); ++row) {
+    lines.push_back((row < 10 ? " " : "") + std::to_string(row) + " |" +
+                    (rows[row].empty() ? "" : " " + rows[row]));
+  }
+  return lines;
+}
+
 std::string indented(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += "    " + line + "\n";
@@ -107,7 +117,8 @@ std::string case_text_for_student(const SuiteCase& one, const CaseForStudent& vi
   if (!view.message.empty()) text += view.message + "\n";
   if (!view.expected.empty()) text += "expected: " + view.expected + "\n";
   if (!view.got.empty()) text += "got:      " + view.got + "\n";
-  if (!view.screen.empty()) text += "The screen the program left:\n" + indented(view.screen);
+  if (!view.screen.empty())
+    text += "The screen the program left:\n" + indented(numbered_rows(view.screen));
   if (!view.replay.empty()) text += "Replay it in the simulator:\n    " + view.replay + "\n";
   return text;
 }
@@ -148,7 +159,8 @@ std::string feedback_markdown(const Suite& suite, const ProgramGrade& grade) {
               "\n- got: " + markdown_code(view.got) + "\n\n";
     }
     if (!view.screen.empty()) {
-      text += "The screen the program left:\n\n" + markdown_block(view.screen, "text") + "\n";
+      text += "The screen the program left:\n\n" +
+              markdown_block(numbered_rows(view.screen), "text") + "\n";
     }
     if (!view.replay.empty()) {
       text += "Replay it in the simulator:\n\n" + markdown_block({view.replay}, "sh") + "\n";

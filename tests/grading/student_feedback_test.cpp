@@ -103,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
             "examples/hello.zib",
             {"\nFailed check: screen row 12\n", "\n- expected: `\"Hallo\"`\n",
              "\n- got: `\"                                 Hello, world!\"`\n",
-             "\nThe screen the program left:\n\n```text\n\n\n\n\n\n\n\n\n\n\n\n\n"
-             "                                 Hello, world!\n\n"},
+             "\nThe screen the program left:\n\n```text\n 0 |\n 1 |\n",
+             "\n11 |\n12 |                                  Hello, world!\n13 |\n",
+             "\n24 |\n```\n"},
             {}},
         FeedbackCase{"assembler_warnings",
                      R"({"cases": [{"name": "end", "expect": {"registers": {"A": 1}}}]})",
