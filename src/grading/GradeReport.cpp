@@ -3,80 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "grading/ReportText.h"
 #include "runner/JsonWriter.h"
+#include "runner/Utf8Text.h"
 
 namespace {
-std::string points_text(double points) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", points);
-  return text;
-}
-
 std::string seconds_text(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6f", seconds);
   return text;
 }
 
-std::string padded(const std::string& text, size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
 bool ran_and_failed(const CaseOutcome& outcome) {
   return !outcome.passed && !outcome.unusable && !outcome.ended.empty();
 }
 
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-// Text for an XML attribute or element: markup characters escaped, control characters and
-// bytes that are no UTF-8 replaced, so the document stays well-formed.
-std::string xml_text(const std::string& text) {
-  std::string result;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte == '&') {
-      result += "&amp;";
-    } else if (byte == '<') {
-      result += "&lt;";
-    } else if (byte == '>') {
-      result += "&gt;";
-    } else if (byte == '"') {
-      result += "&quot;";
-    } else if (byte == '\'') {
-      result += "&apos;";
-    } else if (byte == '\n') {
-      result += "&#10;";
-    } else if (byte < 32) {
-      result += '?';
-    } else if (byte < 128) {
-      result += static_cast<char>(byte);
-    } else {
-      const int length = byte >= 0xF0 && byte < 0xF5   ? 4
-                         : byte >= 0xE0 && byte < 0xF0 ? 3
-                         : byte >= 0xC2 && byte < 0xE0 ? 2
-                                                       : 0;
-      bool valid = length > 0 && i + length <= text.size();
-      for (int k = 1; valid && k < length; ++k) {
-        valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-      }
-      if (valid) {
-        result += text.substr(i, length);
-        i += length - 1;
-      } else {
-        result += '?';
-      }
-    }
-  }
-  return result;
-}
 }  // namespace
 
 std::string shell_quoted(const std::string& word) {
@@ -104,8 +45,9 @@ std::string grade_table(const Suite& suite, const std::vector<ProgramGrade>& gra
   size_t program_width = 7;
   size_t case_width = 5;
   for (const ProgramGrade& grade : grades)
-    program_width = std::max(program_width, grade.path.size());
-  for (const SuiteCase& one : suite.cases) case_width = std::max(case_width, one.name.size());
+    program_width = std::max(program_width, displayed_columns(table_text(grade.path)));
+  for (const SuiteCase& one : suite.cases)
+    case_width = std::max(case_width, displayed_columns(table_text(one.name)));
   program_width = std::min<size_t>(program_width, 40);
   case_width = std::min<size_t>(case_width, 40);
   const std::string max_points = points_text(suite.MaxPoints());
@@ -114,8 +56,9 @@ std::string grade_table(const Suite& suite, const std::vector<ProgramGrade>& gra
 
   auto row = [&](const std::string& program, const std::string& name, const std::string& points,
                  const std::string& result) {
-    std::string line = padded(program, program_width) + "  " + padded(name, case_width) + "  " +
-                       padded(points, points_width) + "  " + result;
+    std::string line = padded_to_columns(table_text(program), program_width) + "  " +
+                       padded_to_columns(table_text(name), case_width) + "  " +
+                       padded_to_columns(points, points_width) + "  " + table_text(result);
     line.erase(line.find_last_not_of(' ') + 1);
     return line + "\n";
   };
@@ -135,8 +78,9 @@ std::string grade_table(const Suite& suite, const std::vector<ProgramGrade>& gra
                    outcome.passed ? "passed" : outcome.failure);
       program.clear();
       if (ran_and_failed(outcome)) {
-        table +=
-            indent + "  replay: " + replay_command(suite.path, outcome.name, grade.path) + "\n";
+        table += indent +
+                 "  replay: " + table_text(replay_command(suite.path, outcome.name, grade.path)) +
+                 "\n";
       }
     }
     table +=

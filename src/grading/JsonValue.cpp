@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
+
+#include "runner/Utf8Text.h"
 
 namespace {
 // Deep enough for any suite, shallow enough that a hostile file cannot exhaust the stack.
@@ -12,7 +16,11 @@ class JsonReader {
  public:
   explicit JsonReader(const std::string& text) : text_(text) {}
 
-  bool Document(JsonValue* value, std::string* error) {
+  bool Document(JsonValue* value, JsonError* error) {
+    if (!Utf8()) {
+      *error = error_;
+      return false;
+    }
     SkipBlanks();
     if (!Value(value, 0)) {
       *error = error_;
@@ -29,20 +37,43 @@ class JsonReader {
 
  private:
   bool Fail(const std::string& message) {
-    if (error_.empty())
-      error_ = std::to_string(line_) + ":" + std::to_string(column_) + ": " + message;
+    if (failed_) return false;
+    failed_ = true;
+    error_.line = line_;
+    error_.column = column_;
+    error_.message = message;
+    error_.path = path_;
     return false;
+  }
+
+  // The whole text must be UTF-8 before any of it is read: a report shows what the suite says.
+  bool Utf8() {
+    if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+      return Fail("the file starts with a byte-order mark (U+FEFF): save it as UTF-8 without one");
+    }
+    const size_t invalid = first_invalid_utf8(text_);
+    if (invalid == std::string::npos) return true;
+    while (position_ < invalid) Advance();
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text_[invalid]));
+    return Fail(std::string("the byte ") + byte +
+                " is no UTF-8 text: save the file as UTF-8 (an accented letter saved in "
+                "another encoding looks like this)");
   }
 
   bool AtEnd() const { return position_ >= text_.size(); }
   char Peek() const { return AtEnd() ? '\0' : text_[position_]; }
+  char Peek(size_t ahead) const {
+    return position_ + ahead < text_.size() ? text_[position_ + ahead] : '\0';
+  }
 
   void Advance() {
-    if (text_[position_] == '\n') {
+    const unsigned char byte = static_cast<unsigned char>(text_[position_]);
+    if (byte == '\n') {
       ++line_;
       column_ = 1;
-    } else {
-      ++column_;
+    } else if ((byte & 0xC0) != 0x80) {
+      ++column_;  // a character's continuation bytes take no column of their own
     }
     ++position_;
   }
@@ -52,10 +83,17 @@ class JsonReader {
       Advance();
   }
 
-  static std::string Shown(char c) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte < 127) return std::string("'") + c + "'";
-    return "byte " + std::to_string(byte);
+  // The character at the reading position, as a message shows it: 'x', or its code point.
+  std::string Shown() const {
+    const unsigned char byte = static_cast<unsigned char>(Peek());
+    if (byte >= 32 && byte < 127) return std::string("'") + Peek() + "'";
+    size_t at = position_;
+    unsigned code = byte;
+    next_code_point(text_, &at, &code);
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", code);
+    if (code < 32 || code == 127) return std::string("the control character ") + name;
+    return "'" + text_.substr(position_, at - position_) + "' (" + name + ")";
   }
 
   bool Value(JsonValue* value, int depth) {
@@ -82,7 +120,9 @@ class JsonReader {
       return true;
     }
     if (Word("null")) return true;
-    return Fail("expected a value, found " + Shown(c));
+    if (c == 'N' || c == 'I' || (c == '-' && Peek(1) == 'I'))
+      return Fail("expected a value, found " + Shown() + " (JSON has no NaN or Infinity)");
+    return Fail("expected a value, found " + Shown());
   }
 
   bool Word(const char* word) {
@@ -100,17 +140,21 @@ class JsonReader {
       Advance();
       return true;
     }
+    // Names seen so far, so that a large object is checked for duplicates in linear time.
+    std::unordered_set<std::string> names;
     for (;;) {
       SkipBlanks();
       if (Peek() != '"') {
+        if (Peek() == '}' && !value->members.empty())
+          return Fail("a comma with no member after it (a trailing comma before '}')");
         return Fail(AtEnd() ? "the document ends inside an object"
-                            : "expected a member name in double quotes, found " + Shown(Peek()));
+                            : "expected a member name in double quotes, found " + Shown());
       }
       const int name_line = line_;
       const int name_column = column_;
       std::string name;
       if (!String(&name)) return false;
-      if (value->Find(name)) {
+      if (!names.insert(name).second) {
         line_ = name_line;
         column_ = name_column;
         return Fail("the member \"" + name + "\" appears twice");
@@ -120,7 +164,9 @@ class JsonReader {
       Advance();
       SkipBlanks();
       value->members.emplace_back(name, JsonValue());
+      path_.push_back(name);
       if (!Value(&value->members.back().second, depth)) return false;
+      path_.pop_back();
       SkipBlanks();
       if (Peek() == ',') {
         Advance();
@@ -131,7 +177,7 @@ class JsonReader {
         return true;
       }
       return Fail(AtEnd() ? "the document ends inside an object"
-                          : "expected ',' or '}' after a member, found " + Shown(Peek()));
+                          : "expected ',' or '}' after a member, found " + Shown());
     }
   }
 
@@ -145,8 +191,12 @@ class JsonReader {
     }
     for (;;) {
       SkipBlanks();
+      if (Peek() == ']' && !value->items.empty())
+        return Fail("a comma with no element after it (a trailing comma before ']')");
       value->items.emplace_back();
+      path_.push_back("[" + std::to_string(value->items.size() - 1) + "]");
       if (!Value(&value->items.back(), depth)) return false;
+      path_.pop_back();
       SkipBlanks();
       if (Peek() == ',') {
         Advance();
@@ -157,7 +207,7 @@ class JsonReader {
         return true;
       }
       return Fail(AtEnd() ? "the document ends inside an array"
-                          : "expected ',' or ']' after an element, found " + Shown(Peek()));
+                          : "expected ',' or ']' after an element, found " + Shown());
     }
   }
 
@@ -274,7 +324,7 @@ class JsonReader {
     const std::string written = text_.substr(start, position_ - start);
     value->type = JsonValue::Type::kNumber;
     value->number = std::strtod(written.c_str(), nullptr);
-    if (!std::isfinite(value->number)) return Fail("the number " + written + " is too large");
+    value->written = written;
     if (integral) {
       errno = 0;
       value->integer = std::strtoll(written.c_str(), nullptr, 10);
@@ -287,7 +337,9 @@ class JsonReader {
   size_t position_ = 0;
   int line_ = 1;
   int column_ = 1;
-  std::string error_;
+  std::vector<std::string> path_;
+  bool failed_ = false;
+  JsonError error_;
 };
 }  // namespace
 
@@ -316,7 +368,15 @@ const char* json_type_name(const JsonValue& value) {
   return "";
 }
 
-bool parse_json(const std::string& text, JsonValue* value, std::string* error) {
+bool parse_json(const std::string& text, JsonValue* value, JsonError* error) {
   *value = JsonValue();
   return JsonReader(text).Document(value, error);
+}
+
+bool parse_json(const std::string& text, JsonValue* value, std::string* error) {
+  JsonError problem;
+  if (parse_json(text, value, &problem)) return true;
+  *error =
+      std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " + problem.message;
+  return false;
 }

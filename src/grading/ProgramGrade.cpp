@@ -3,16 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "grading/Suite.h"
+
 double ProgramGrade::Points() const {
   double total = 0;
   for (const CaseOutcome& outcome : cases) total += outcome.points;
-  return total;
+  return rounded_points(total);
 }
 
 double ProgramGrade::MaxPoints() const {
   double total = 0;
   for (const CaseOutcome& outcome : cases) total += outcome.max_points;
-  return total;
+  return rounded_points(total);
 }
 
 bool ProgramGrade::AllPassed() const {

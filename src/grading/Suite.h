@@ -103,6 +103,10 @@ struct Suite {
 
 const char* case_end_name(CaseEnd end);
 
+// A sum of points as every report prints it. Points come in thousandths, so the sum is rounded
+// to those: 0.1 + 0.2 is 0.3, not 0.30000000000000004.
+double rounded_points(double points);
+
 // Reads a suite from its text; path names it in messages. On failure returns false with one
 // message that names the file, the line, the case and the key.
 bool parse_suite(const std::string& text, const std::string& path, Suite* suite,

@@ -1,10 +1,12 @@
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <set>
 
+#include "assembler/ProgramFile.h"
 #include "grading/JsonValue.h"
 #include "grading/Suite.h"
-#include "runner/SourceFile.h"
+#include "runner/Utf8Text.h"
 
 namespace {
 constexpr long long kIntMin = -2147483648LL;
@@ -12,6 +14,10 @@ constexpr long long kIntMax = 2147483647LL;
 constexpr long long kUnsignedMax = 4294967295LL;
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
+constexpr long long kMostPoints = 1000000;
+// A suite is read whole into memory, each value with its place: this keeps that within reason
+// and far above any class's suite.
+constexpr long kSuiteFileLimit = 4 * 1024 * 1024;
 
 bool is_label_character(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -99,16 +105,14 @@ class SuiteReader {
 
   bool Integer(const JsonValue& value, const std::string& key, long long low, long long high,
                long long* out) {
-    if (value.type != JsonValue::Type::kNumber || !value.integral) {
-      return Fail(value, key,
-                  std::string("expected a whole number, got ") +
-                      (value.type == JsonValue::Type::kNumber ? "a fraction or an exponent"
-                                                              : json_type_name(value)));
+    const std::string range = std::to_string(low) + ".." + std::to_string(high);
+    if (value.type != JsonValue::Type::kNumber) {
+      return Fail(value, key, std::string("expected a whole number, got ") + json_type_name(value));
     }
-    if (value.integer < low || value.integer > high) {
-      return Fail(value, key,
-                  std::to_string(value.integer) + " is outside " + std::to_string(low) + ".." +
-                      std::to_string(high));
+    if (value.written.find_first_of(".eE") != std::string::npos)
+      return Fail(value, key, "expected a whole number, got " + value.written);
+    if (!value.integral || value.integer < low || value.integer > high) {
+      return Fail(value, key, value.written + " is outside " + range);
     }
     *out = value.integer;
     return true;
@@ -116,7 +120,34 @@ class SuiteReader {
 
   bool Number(const JsonValue& value, const std::string& key, double* out) {
     if (!Expect(value, key, JsonValue::Type::kNumber)) return false;
+    if (!std::isfinite(value.number))
+      return Fail(value, key, value.written + " is too large for a number");
     *out = value.number;
+    return true;
+  }
+
+  // A value for a float register or float memory: it must fit a single-precision float.
+  bool Float(const JsonValue& value, const std::string& key, double* out) {
+    if (!Number(value, key, out)) return false;
+    if (std::fabs(*out) > std::numeric_limits<float>::max())
+      return Fail(value, key, value.written + " is too large for a float (about 3.4e38 at most)");
+    return true;
+  }
+
+  // Points: from 0 to kMostPoints in steps of a thousandth, so that totals add up exactly as
+  // every report prints them.
+  bool Points(const JsonValue& value, const std::string& key, double* out) {
+    if (!Number(value, key, out)) return false;
+    if (*out < 0) return Fail(value, key, "points cannot be negative");
+    if (*out > kMostPoints) {
+      return Fail(value, key,
+                  value.written + " is more than " + with_thousands(kMostPoints) +
+                      ", the most points a case can give");
+    }
+    const double thousandths = *out * 1000;
+    if (std::fabs(thousandths - std::round(thousandths)) > 1e-6) {
+      return Fail(value, key, value.written + " has more than three decimals");
+    }
     return true;
   }
 
@@ -190,8 +221,7 @@ class SuiteReader {
       out->hidden = hidden->boolean;
     }
     if (const JsonValue* points = value.Find("points")) {
-      if (!Number(*points, "points", &out->points)) return false;
-      if (out->points < 0) return Fail(*points, "points", "points cannot be negative");
+      if (!Points(*points, "points", &out->points)) return false;
     }
     if (const JsonValue* steps = value.Find("max_steps")) {
       if (!Integer(*steps, "max_steps", 1, HeadlessRunnerLimit(), &out->max_steps)) return false;
@@ -225,10 +255,10 @@ class SuiteReader {
       if (!Expect(*registers, "setup.float_registers", JsonValue::Type::kObject)) return false;
       for (const auto& member : registers->members) {
         int number;
-        double number_value;
+        double number_value = 0;
         if (!Register(member.second, "setup.float_registers", member.first, true, &number))
           return false;
-        if (!Number(member.second, "setup.float_registers." + member.first, &number_value))
+        if (!Float(member.second, "setup.float_registers." + member.first, &number_value))
           return false;
         out->float_registers[number] = number_value;
       }
@@ -328,8 +358,8 @@ class SuiteReader {
         const std::string item_key = content_key + "[" + std::to_string(i) + "]";
         const JsonValue& element = content->items[i];
         if (kind == "floats") {
-          double number;
-          if (!Number(element, item_key, &number)) return false;
+          double number = 0;
+          if (!Float(element, item_key, &number)) return false;
           out->floats.push_back(number);
         } else {
           long long number;
@@ -446,6 +476,12 @@ class SuiteReader {
         }
         if (row < 0 || row >= kScreenRows)
           return Fail(member.second, key, "no such row (rows are 0 to 24)");
+        for (const auto& earlier : expect.screen_rows) {
+          if (earlier.first == row)
+            return Fail(member.second, key,
+                        "row " + std::to_string(row) +
+                            " is given twice: a row can be expected to hold one text only");
+        }
         std::string text;
         if (!ScreenRow(member.second, key, &text)) return false;
         expect.screen_rows.emplace_back(row, text);
@@ -522,6 +558,23 @@ class SuiteReader {
     if (value.text.size() > kScreenColumns)
       return Fail(value, key,
                   "a row holds 80 characters, not " + std::to_string(value.text.size()));
+    // The screen shows printable ASCII alone (any other byte as a placeholder), so a row with
+    // another character could never match.
+    for (size_t i = 0; i < value.text.size(); ++i) {
+      const unsigned char byte = static_cast<unsigned char>(value.text[i]);
+      if (byte >= 32 && byte < 127) continue;
+      size_t end = i;
+      unsigned code;
+      next_code_point(value.text, &end, &code);
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", code);
+      return Fail(value, key,
+                  "character " + std::to_string(i + 1) + " is " +
+                      (code < 32 || code == 127 ? std::string("a control character")
+                                                : "'" + value.text.substr(i, end - i) + "'") +
+                      " (" + name +
+                      "), which the screen never shows: it shows printable ASCII characters only");
+    }
     *text = value.text;
     text->erase(text->find_last_not_of(' ') + 1);
     return true;
@@ -573,10 +626,14 @@ const char* case_end_name(CaseEnd end) {
   return "";
 }
 
+double rounded_points(double points) {
+  return std::round(points * 1000) / 1000;
+}
+
 double Suite::MaxPoints() const {
   double total = 0;
   for (const SuiteCase& one : cases) total += one.points;
-  return total;
+  return rounded_points(total);
 }
 
 const SuiteCase* Suite::Find(const std::string& name) const {
@@ -586,14 +643,49 @@ const SuiteCase* Suite::Find(const std::string& name) const {
   return nullptr;
 }
 
+namespace {
+// A place in the document as a suite's key: "expect.registers.A", "setup.memory[1].at".
+std::string key_of(const std::vector<std::string>& path, size_t from) {
+  constexpr size_t kLongestKey = 8;
+  std::string key;
+  for (size_t i = from; i < path.size() && i < from + kLongestKey; ++i) {
+    if (!key.empty() && path[i][0] != '[') key += '.';
+    key += path[i];
+  }
+  if (path.size() > from + kLongestKey) key += "...";
+  return key;
+}
+
+// A document that is no JSON, said as the suite's other errors are: the file, the line and
+// column, and the case and key when the reading got as far as a case.
+std::string syntax_error(const std::string& path, const JsonValue& document,
+                         const JsonError& error) {
+  std::string message =
+      path + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": ";
+  size_t from = 0;
+  if (error.path.size() >= 2 && error.path[0] == "cases" && document.Find("cases")) {
+    const size_t index = std::strtoul(error.path[1].c_str() + 1, nullptr, 10);
+    const JsonValue& cases = *document.Find("cases");
+    const JsonValue* name = index < cases.items.size() ? cases.items[index].Find("name") : nullptr;
+    if (name && name->type == JsonValue::Type::kString) {
+      message += "case \"" + name->text + "\": ";
+      from = 2;
+    }
+  }
+  const std::string key = key_of(error.path, from);
+  if (!key.empty()) message += key + ": ";
+  return message + error.message;
+}
+}  // namespace
+
 bool parse_suite(const std::string& text, const std::string& path, Suite* suite,
                  std::string* error) {
   *suite = Suite();
   suite->path = path;
   JsonValue document;
-  std::string problem;
+  JsonError problem;
   if (!parse_json(text, &document, &problem)) {
-    *error = path + ":" + problem;
+    *error = syntax_error(path, document, problem);
     return false;
   }
   SuiteReader reader(path, suite);
@@ -605,9 +697,14 @@ bool parse_suite(const std::string& text, const std::string& path, Suite* suite,
 }
 
 bool load_suite(const std::string& path, Suite* suite, std::string* error) {
-  const SourceFileResult file = read_source_file(path);
-  if (!file.ok) {
-    *error = path + ": " + file.problem;
+  const ProgramFile file = read_program_file(path, kSuiteFileLimit);
+  if (file.outcome == ProgramFileOutcome::kTooLong) {
+    *error = path + ": the suite holds " + with_thousands(file.size) +
+             " bytes and a suite file holds at most " + with_thousands(kSuiteFileLimit);
+    return false;
+  }
+  if (!file.ok()) {
+    *error = path + ": " + file.reason;
     return false;
   }
   return parse_suite(file.text, path, suite, error);

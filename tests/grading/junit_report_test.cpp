@@ -12,6 +12,7 @@
 #include "GradingTestSupport.h"
 #include "grading/GradeReport.h"
 #include "grading/GraderCommandLine.h"
+#include "runner/Utf8Text.h"
 
 namespace {
 
@@ -56,15 +57,21 @@ class XmlReader {
       const char c = text_[at_];
       if (c == '<' || (static_cast<unsigned char>(c) < 32 && c != '\n' && c != '\t')) return false;
       if (c != '&') {
-        *out += c;
-        ++at_;
+        // Only well-formed UTF-8 of the characters XML 1.0 allows.
+        const size_t start = at_;
+        unsigned code;
+        if (!next_code_point(text_, &at_, &code) || (code >= 0xD800 && code <= 0xDFFF) ||
+            code == 0xFFFE || code == 0xFFFF)
+          return false;
+        out->append(text_, start, at_ - start);
         continue;
       }
       const size_t end = text_.find(';', at_);
       if (end == std::string::npos) return false;
       const std::string entity = text_.substr(at_ + 1, end - at_ - 1);
       static const std::map<std::string, std::string> kEntities = {
-          {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"#10", "\n"}};
+          {"amp", "&"},  {"lt", "<"},   {"gt", ">"},   {"quot", "\""},
+          {"apos", "'"}, {"#10", "\n"}, {"#13", "\r"}, {"#9", "\t"}};
       const auto found = kEntities.find(entity);
       if (found == kEntities.end()) return false;
       *out += found->second;
@@ -202,9 +209,65 @@ TEST(JunitReport, EscapesWhatWouldBreakTheDocument) {
   const std::string text = grade_junit(suite, {grade}, "2026-01-01T00:00:00", "host");
   XmlElement root;
   ASSERT_TRUE(XmlReader(text).Document(&root)) << text;
-  EXPECT_EQ(root.children[0].attributes["name"], "odd?name?.zib");
+  EXPECT_EQ(root.children[0].attributes["name"], "odd\xEF\xBF\xBDname\xEF\xBF\xBD.zib");
   EXPECT_EQ(root.children[0].children[1].attributes["name"], "<a & \"b\">");
   EXPECT_EQ(root.children[0].children[1].children[0].attributes["message"], outcome.failure);
 }
+
+struct XmlNameCase {
+  std::string name;
+  std::string text;
+  std::string read_back;
+};
+
+void PrintTo(const XmlNameCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class JunitNameTest : public ::testing::TestWithParam<XmlNameCase> {};
+
+// A case name holding what XML does not allow (a suite may write "\uFFFE", a valid JSON escape)
+// reaches the report as U+FFFD; what XML allows comes back as it was.
+TEST_P(JunitNameTest, KeepsTheDocumentWellFormed) {
+  Suite suite;
+  suite.path = "s.json";
+  suite.cases.push_back(SuiteCase());
+  suite.cases[0].name = GetParam().text;
+  ProgramGrade grade;
+  grade.path = "p.zib";
+  CaseOutcome outcome;
+  outcome.name = GetParam().text;
+  outcome.passed = true;
+  grade.cases.push_back(outcome);
+  const std::string text = grade_junit(suite, {grade}, "2026-01-01T00:00:00", "host");
+  XmlElement root;
+  ASSERT_TRUE(XmlReader(text).Document(&root)) << text;
+  EXPECT_EQ(root.children[0].children[1].attributes["name"], GetParam().read_back);
+}
+
+const std::string kMark = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, JunitNameTest,
+    ::testing::Values(XmlNameCase{"Accented",
+                                  "Gr\xC3\xB6\xC3\x9F"
+                                  "e pr\xC3\xBC"
+                                  "fen",
+                                  "Gr\xC3\xB6\xC3\x9F"
+                                  "e pr\xC3\xBC"
+                                  "fen"},
+                      XmlNameCase{"Emoji", "ok \xF0\x9F\x98\x80", "ok \xF0\x9F\x98\x80"},
+                      XmlNameCase{"NoncharacterFFFE", "a\xEF\xBF\xBE", "a" + kMark},
+                      XmlNameCase{"NoncharacterFFFF", "a\xEF\xBF\xBF", "a" + kMark},
+                      XmlNameCase{"EncodedSurrogate", "a\xED\xA0\x80", "a" + kMark + kMark + kMark},
+                      XmlNameCase{"Overlong", "a\xC0\xBC", "a" + kMark + kMark},
+                      XmlNameCase{"AboveLastCodePoint", "a\xF4\x90\x80\x80",
+                                  "a" + kMark + kMark + kMark + kMark},
+                      XmlNameCase{"ControlCharacter",
+                                  "a\x01"
+                                  "b",
+                                  "a" + kMark + "b"},
+                      XmlNameCase{"TabAndLineBreaksKept", "a\tb\r\nc", "a\tb\r\nc"}),
+    [](const ::testing::TestParamInfo<XmlNameCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -100,17 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadSuiteTest,
     ::testing::Values(
         BadSuite{"empty_file", "", "1:1: the document ends where a value should be"},
-        BadSuite{"trailing_comma", "{\"cases\": [1,]}", "1:14: expected a value, found ']'"},
+        BadSuite{"trailing_comma", "{\"cases\": [1,]}",
+                 "1:14: cases: a comma with no element after it (a trailing comma before ']')"},
         BadSuite{"comment", "// suite\n{}", "1:1: expected a value, found '/'"},
         BadSuite{"unterminated_string", "{\"title\": \"x",
-                 "1:13: the document ends inside a string"},
+                 "1:13: title: the document ends inside a string"},
         BadSuite{"duplicate_key", "{\"title\": \"a\",\n \"title\": \"b\"}",
                  "2:2: the member \"title\" appears twice"},
         BadSuite{"text_after_the_document", "{} {}",
                  "1:4: unexpected text after the end of the document"},
         BadSuite{"too_deep", std::string(100, '[') + std::string(100, ']'),
-                 "1:65: values nested more than 64 deep"},
-        BadSuite{"leading_zero", "{\"max_steps\": 012}", "1:16: a number may not start with 0"},
+                 "1:65: [0][0][0][0][0][0][0][0]...: values nested more than 64 deep"},
+        BadSuite{"leading_zero", "{\"max_steps\": 012}",
+                 "1:16: max_steps: a number may not start with 0"},
         BadSuite{"not_an_object", "[]", "1:1: expected an object, got an array"},
         BadSuite{"no_cases", "{\"title\": \"t\"}",
                  "1:1: cases: missing: a suite needs its list of cases"},
@@ -135,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSuite{"negative_points", one_case(R"("points": -1, "expect": {"sp": 1})"),
                  "1:33: case \"c\": points: points cannot be negative"},
         BadSuite{"fractional_step_limit", one_case(R"("max_steps": 2.5, "expect": {"sp": 1})"),
-                 "1:36: case \"c\": max_steps: expected a whole number, got a fraction or an "
-                 "exponent"},
+                 "1:36: case \"c\": max_steps: expected a whole number, got 2.5"},
         BadSuite{"nothing_expected", one_case(R"("expect": {})"),
                  "1:33: case \"c\": expect: nothing to check"},
         BadSuite{"unknown_setup_key", one_case(R"("setup": {"stack": 1}, "expect": {"sp": 1})"),
@@ -219,6 +220,59 @@ INSTANTIATE_TEST_SUITE_P(
                  "1:56: case \"c\": expect.screen_rows.25: no such row (rows are 0 to 24)"},
         BadSuite{"screen_and_rows", one_case(R"("expect": {"screen": [], "screen_rows": {}})"),
                  "1:44: case \"c\": expect.screen: give either screen or screen_rows, not both"},
+        BadSuite{"byte_order_mark", "\xEF\xBB\xBF{\"cases\": []}",
+                 "1:1: the file starts with a byte-order mark (U+FEFF): save it as UTF-8 without "
+                 "one"},
+        BadSuite{"not_utf8",
+                 "{\"title\": \"Gr\xC3\xB6\xC3\x9F"
+                 "e\",\n \"cases\": [{\"name\": \"Andr\xE9\"}]}",
+                 "2:26: the byte 0xE9 is no UTF-8 text: save the file as UTF-8 (an accented "
+                 "letter saved in another encoding looks like this)"},
+        BadSuite{"accented_letter_where_a_value_belongs", "{\"cases\": \xC3\xA9}",
+                 "1:11: cases: expected a value, found '\xC3\xA9' (U+00E9)"},
+        BadSuite{"columns_count_characters",
+                 "{\"cases\":[{\"name\":\"M\xC3\xBCller\",\"expected\": {}}]}",
+                 "1:40: case \"M\xC3\xBCller\": expected: unknown key (expected name, description, "
+                 "points, max_steps, setup or expect)"},
+        BadSuite{"trailing_comma_in_a_case", one_case(R"("expect": {"registers": {"A": 1,}})"),
+                 "1:55: case \"c\": expect.registers: a comma with no member after it (a trailing "
+                 "comma before '}')"},
+        BadSuite{"nan_points", one_case(R"("points": NaN, "expect": {"sp": 1})"),
+                 "1:33: case \"c\": points: expected a value, found 'N' (JSON has no NaN or "
+                 "Infinity)"},
+        BadSuite{"deep_nesting_in_a_case",
+                 one_case("\"setup\": " + std::string(70, '[') + std::string(70, ']')),
+                 "1:93: case \"c\": setup[0][0][0][0][0][0][0]...: values nested more than 64 "
+                 "deep"},
+        BadSuite{"number_too_large", one_case(R"("points": 1e400, "expect": {"sp": 1})"),
+                 "1:33: case \"c\": points: 1e400 is too large for a number"},
+        BadSuite{"points_beyond_bounds", one_case(R"("points": 1e308, "expect": {"sp": 1})"),
+                 "1:33: case \"c\": points: 1e308 is more than 1,000,000, the most points a case "
+                 "can give"},
+        BadSuite{"points_too_fine", one_case(R"("points": 0.0001, "expect": {"sp": 1})"),
+                 "1:33: case \"c\": points: 0.0001 has more than three decimals"},
+        BadSuite{"whole_number_too_large",
+                 one_case(R"("max_steps": 99999999999999999999, "expect": {"sp": 1})"),
+                 "1:36: case \"c\": max_steps: 99999999999999999999 is outside 1..1000000000000"},
+        BadSuite{"whole_number_with_exponent", one_case(R"("max_steps": 1e3, "expect": {"sp": 1})"),
+                 "1:36: case \"c\": max_steps: expected a whole number, got 1e3"},
+        BadSuite{"float_register_too_large",
+                 one_case(R"("setup": {"float_registers": {"FA": 1e39}}, "expect": {"sp": 1})"),
+                 "1:59: case \"c\": setup.float_registers.FA: 1e39 is too large for a float "
+                 "(about 3.4e38 at most)"},
+        BadSuite{"screen_row_twice",
+                 one_case(R"("expect": {"screen_rows": {"0": "x", "00": "y"}})"),
+                 "1:66: case \"c\": expect.screen_rows.00: row 0 is given twice: a row can be "
+                 "expected to hold one text only"},
+        BadSuite{
+            "screen_text_not_ascii",
+            one_case("\"expect\": {\"screen_rows\": {\"3\": \"Gr\xC3\xBC\xC3\x9F"
+                     "e\"}}"),
+            "1:55: case \"c\": expect.screen_rows.3: character 3 is '\xC3\xBC' (U+00FC), which "
+            "the screen never shows: it shows printable ASCII characters only"},
+        BadSuite{"screen_text_with_a_tab", one_case(R"("expect": {"screen": ["a\tb"]})"),
+                 "1:45: case \"c\": expect.screen[0]: character 2 is a control character (U+0009), "
+                 "which the screen never shows: it shows printable ASCII characters only"},
         BadSuite{"screen_row_too_long",
                  one_case("\"expect\": {\"screen\": [\"" + std::string(81, 'x') + "\"]}"),
                  "1:45: case \"c\": expect.screen[0]: a row holds 80 characters, not 81"}),
@@ -229,6 +283,31 @@ TEST(SuiteReader, NamesAFileThatCannotBeRead) {
   std::string error;
   EXPECT_FALSE(load_suite("/nonexistent/suite.json", &suite, &error));
   EXPECT_EQ(error, "/nonexistent/suite.json: No such file or directory");
+}
+
+TEST(SuiteReader, RefusesAFileTooLargeForASuiteInItsOwnWords) {
+  const std::string path =
+      write_temp_file("huge.json", "{\"cases\": []}" + std::string(5 * 1024 * 1024, ' '));
+  Suite suite;
+  std::string error;
+  EXPECT_FALSE(load_suite(path, &suite, &error));
+  EXPECT_EQ(error, path +
+                       ": the suite holds 5,242,893 bytes and a suite file holds at most "
+                       "4,194,304");
+}
+
+// Members are checked for duplicates in linear time: a suite with tens of thousands of members
+// is read at once (a quadratic check took seconds), and a duplicate among them is still found.
+TEST(JsonReader, FindsADuplicateAmongManyMembers) {
+  std::string text = "{";
+  for (int i = 0; i < 40000; ++i) text += "\"k" + std::to_string(i) + "\": 1, ";
+  JsonValue value;
+  std::string error;
+  ASSERT_TRUE(parse_json(text + "\"end\": 0}", &value, &error)) << error;
+  EXPECT_EQ(value.members.size(), 40001u);
+  EXPECT_FALSE(parse_json(text + "\"k39999\": 0}", &value, &error));
+  EXPECT_EQ(error,
+            "1:" + std::to_string(text.size() + 1) + ": the member \"k39999\" appears twice");
 }
 
 TEST(JsonReader, DecodesEscapesIntoUtf8) {
