@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSuite{"columns_count_characters",
                  "{\"cases\":[{\"name\":\"M\xC3\xBCller\",\"expected\": {}}]}",
                  "1:40: case \"M\xC3\xBCller\": expected: unknown key (expected name, description, "
-                 "points, max_steps, setup or expect)"},
+                 "hidden, points, max_steps, setup or expect)"},
         BadSuite{"trailing_comma_in_a_case", one_case(R"("expect": {"registers": {"A": 1,}})"),
                  "1:55: case \"c\": expect.registers: a comma with no member after it (a trailing "
                  "comma before '}')"},
