@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "assembler/AddressingScheme.h"
+#include "assembler/InstructionSlips.h"
+#include "assembler/UndefinedLabelWarnings.h"
 #include "machine/CPU.h"
 #include "machine/DecimalText.h"
 #include "machine/InstructionSet.h"
@@ -89,7 +91,9 @@ Assembler::Assembler()
       source_mapped(false),
       message_sink(print_message),
       message_context(nullptr),
-      map_end_(CPU::kProgramOrigin) {
+      map_end_(CPU::kProgramOrigin),
+      counted_to_(nullptr),
+      counted_line_(1) {
   for (Label& label : labels) {
     label.name[0] = '\0';
     label.address = -1;
@@ -105,6 +109,10 @@ int Assembler::Assemble(CPU* machine, char* text) {
   error = 0;
   messages.clear();
   undefined_labels.clear();
+  labels_behind_end.clear();
+  warnings.clear();
+  counted_to_ = text;
+  counted_line_ = 1;
   source_mapped = false;
   next_address = CPU::kProgramOrigin;
   reference_count = 0;
@@ -149,6 +157,11 @@ int Assembler::Assemble(CPU* machine, char* text) {
     return error;
   }
   ResolveLabels();
+  for (const UndefinedLabel& label : undefined_labels)
+    warnings.push_back({undefined_label_warning(label), label.position, label.line, true});
+  std::stable_sort(
+      warnings.begin(), warnings.end(),
+      [](const AssemblerWarning& a, const AssemblerWarning& b) { return a.position < b.position; });
   source_mapped = true;
   return error;
 }
@@ -169,6 +182,7 @@ char* Assembler::Statement(char* text, bool* end_seen) {
   if (!Fits(text, 1)) return text;
   source_map.At(next_address).line = Position(text);
 
+  const bool behind_end = *end_seen;
   char* p = text + std::strlen(info->mnemonic);
   unsigned short base = static_cast<unsigned short>(info->number * 10);
   if (info->form == InstructionForm::kTwoOperand) {
@@ -186,8 +200,23 @@ char* Assembler::Statement(char* text, bool* end_seen) {
     next_address += 2;
     if (info->number == kEndInstruction) *end_seen = true;
   }
+  if (error == 0) WarnOfSlips(text, *info, behind_end);
   if (*p != '\0') ++p;
   return p;
+}
+
+void Assembler::WarnOfSlips(const char* text, const InstructionInfo& info, bool behind_end) {
+  const InstructionSlips found = instruction_slips(text, info, behind_end);
+  for (int i = 0; i < found.count; ++i) {
+    const Slip& slip = found.slips[i];
+    const int line = LineOf(text);
+    warnings.push_back({slip_warning(slip, text, line), Position(text) + slip.start, line, false});
+    if (slip.kind == SlipKind::kLabelBehindEnd) {
+      const std::string name(text + slip.read_start,
+                             static_cast<size_t>(slip.read_end - slip.read_start));
+      labels_behind_end.push_back({name, Position(text) + slip.read_start, line});
+    }
+  }
 }
 
 char* Assembler::DataDirective(char* text) {
@@ -406,5 +435,22 @@ const char* Assembler::SourceBefore(int address) const {
 }
 
 int Assembler::LineOf(const char* position) const {
-  return 1 + static_cast<int>(std::count(static_cast<const char*>(source_copy), position, '\n'));
+  if (!counted_to_ || position < counted_to_) {
+    counted_to_ = source_copy;
+    counted_line_ = 1;
+  }
+  counted_line_ += static_cast<int>(std::count(counted_to_, position, '\n'));
+  counted_to_ = position;
+  return counted_line_;
+}
+
+const UndefinedLabel* Assembler::UnfilledLabel(int value, bool* behind_end) const {
+  for (const std::vector<UndefinedLabel>* list : {&undefined_labels, &labels_behind_end}) {
+    for (const UndefinedLabel& label : *list) {
+      if (reference_token(label.position) != value) continue;
+      *behind_end = list == &labels_behind_end;
+      return &label;
+    }
+  }
+  return nullptr;
 }

@@ -7,13 +7,13 @@
 #include "assembler/SourceMap.h"
 
 class CPU;
+struct InstructionInfo;
 
 // A label definition: its name with the leading ":" and the address it names.
 struct Label {
   char name[256];
   int address;
 };
-
 
 // A message of the assembler and where it stopped reading: a position in the assembled copy of
 // the text and that position's line, counted from 1.
@@ -23,11 +23,21 @@ struct AssemblerMessage {
   int line;
 };
 
-// A label operand that names no label: the name with its ":", and where it is written.
+// A label operand whose placeholder is never replaced by an address (it names no label, or it
+// stands behind the first end): the name with its ":", and where it is written.
 struct UndefinedLabel {
   std::string name;
   int position;
   int line;
+};
+
+// A warning of the assembler: a statement that assembles, but perhaps not as it was meant. The
+// assembly still succeeds.
+struct AssemblerWarning {
+  std::string text;
+  int position;  // in the assembled copy of the text
+  int line;
+  bool undefined_label;  // a label operand that names no label
 };
 
 // Turns Zib source text into data and machine code in the machine's memory, from address 10000,
@@ -80,9 +90,20 @@ class Assembler {
   // The label operands of the latest assembly that name no label, in the order of the program.
   // The assembly still succeeds: an undefined label the program never reaches does no harm.
   std::vector<UndefinedLabel> undefined_labels;
+  // The label operands behind the first end, which the second pass never fills in.
+  std::vector<UndefinedLabel> labels_behind_end;
+  // Every warning of the latest assembly, in the order of the text: undefined labels, labels
+  // behind the first end and the slips that assemble into something other than they look.
+  std::vector<AssemblerWarning> warnings;
+
+  // The label operand whose unfilled placeholder is `value`, or nullptr: an address a program
+  // went to through an undefined label or a label behind the first end (*behind_end says which).
+  const UndefinedLabel* UnfilledLabel(int value, bool* behind_end) const;
 
  private:
   char* Statement(char* text, bool* end_seen);
+  // Warns of the slips in the instruction just assembled from the statement at text.
+  void WarnOfSlips(const char* text, const InstructionInfo& info, bool behind_end);
   char* DataDirective(char* text);
   char* CommentLine(char* text);
   char* LabelDefinition(char* text);
@@ -102,4 +123,8 @@ class Assembler {
   // One past the last map entry the latest assembly may have written: the next assembly clears
   // only up to there rather than the whole map.
   int map_end_;
+  // The line of the last position LineOf counted to, so that the first pass, which asks in the
+  // order of the text, counts every line feed once.
+  mutable const char* counted_to_;
+  mutable int counted_line_;
 };

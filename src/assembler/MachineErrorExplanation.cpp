@@ -20,6 +20,17 @@ bool source_line_of(const Assembler& assembler, int address, int* line, std::str
   return true;
 }
 
+std::string unfilled_label_cause(const CPU& cpu, const Assembler& assembler) {
+  const MachineCheckInfo* info = machine_check_info(cpu.error_check);
+  if (cpu.error_code == 0 || !info || info->detail != CheckDetail::kAddress) return "";
+  bool behind_end = false;
+  const UndefinedLabel* label = assembler.UnfilledLabel(cpu.error_detail, &behind_end);
+  if (!label) return "";
+  return "the placeholder of label " + label->name + " (line " + std::to_string(label->line) +
+         "), which " +
+         (behind_end ? "stands behind the first end and is never filled in" : "is not defined");
+}
+
 MachineErrorExplanation explain_machine_error(const CPU& cpu, const Assembler& assembler) {
   MachineErrorExplanation explanation;
   if (cpu.error_code == 0 || cpu.error_check == MachineCheck::kNone) return explanation;
@@ -33,6 +44,8 @@ MachineErrorExplanation explain_machine_error(const CPU& cpu, const Assembler& a
   if (explanation.instruction >= 0) {
     source_line_of(assembler, explanation.instruction, &explanation.line, &explanation.source);
   }
+  const std::string label = unfilled_label_cause(cpu, assembler);
+  if (!label.empty()) explanation.note = "The address is " + label + ".";
   // The stack is checked after it is written, so an overflow may have written over the first
   // bytes of the program, and a new run does not load the program again.
   if (cpu.error_check == MachineCheck::kStackOverflow && cpu.error_detail > CPU::kProgramOrigin) {

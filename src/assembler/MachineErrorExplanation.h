@@ -23,5 +23,10 @@ struct MachineErrorExplanation {
 
 MachineErrorExplanation explain_machine_error(const CPU& cpu, const Assembler& assembler);
 
+// When the address of the failed check is the placeholder of a label operand that was never
+// filled in, which label that is, e.g. "the placeholder of label :lop (line 7), which is not
+// defined"; else empty.
+std::string unfilled_label_cause(const CPU& cpu, const Assembler& assembler);
+
 // The source line and statement an address was assembled from; false when it has none.
 bool source_line_of(const Assembler& assembler, int address, int* line, std::string* statement);

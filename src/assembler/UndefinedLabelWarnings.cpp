@@ -7,16 +7,20 @@ std::string undefined_label_warning(const UndefinedLabel& label) {
          ")";
 }
 
-std::string undefined_labels_alert(const std::vector<UndefinedLabel>& labels) {
+std::string warnings_alert(const std::vector<AssemblerWarning>& warnings) {
   std::string text;
-  const size_t listed = std::min(labels.size(), static_cast<size_t>(kListedUndefinedLabels));
+  const size_t listed = std::min(warnings.size(), static_cast<size_t>(kListedWarnings));
   for (size_t i = 0; i < listed; ++i) {
     if (i > 0) text += '\n';
-    text += undefined_label_warning(labels[i]);
+    text += warnings[i].text;
   }
-  const size_t more = labels.size() - listed;
+  const size_t more = warnings.size() - listed;
   if (more > 0) {
-    text += "\n... and " + std::to_string(more) + " more undefined label" + (more == 1 ? "" : "s");
+    const bool all_labels =
+        std::all_of(warnings.begin(), warnings.end(),
+                    [](const AssemblerWarning& warning) { return warning.undefined_label; });
+    text += "\n... and " + std::to_string(more) + " more " +
+            (all_labels ? "undefined label" : "warning") + (more == 1 ? "" : "s");
   }
   return text;
 }

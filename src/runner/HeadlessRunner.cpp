@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "assembler/UndefinedLabelWarnings.h"
+#include "assembler/MachineErrorExplanation.h"
 #include "machine/InstructionSet.h"
 #include "runner/InstructionTracer.h"
 
@@ -28,8 +28,7 @@ bool HeadlessRunner::Assemble(const std::string& source) {
 
 std::vector<std::string> HeadlessRunner::warnings() const {
   std::vector<std::string> lines;
-  for (const UndefinedLabel& label : assembler_->undefined_labels)
-    lines.push_back(undefined_label_warning(label));
+  for (const AssemblerWarning& warning : assembler_->warnings) lines.push_back(warning.text);
   return lines;
 }
 
@@ -96,11 +95,14 @@ RunResult HeadlessRunner::Finish(RunEnd end, long long instructions, int pc_befo
   if (end == RunEnd::kMachineError) {
     result.error_code = cpu_->error_code;
     result.error_pc = pc_before;
-    result.error_check = describe_machine_error(*cpu_);
+    result.error_check = describe_machine_error(*cpu_, *assembler_);
   }
   return result;
 }
 
-std::string describe_machine_error(const CPU& cpu) {
-  return machine_check_text(cpu.error_check, cpu.error_detail, cpu.program_start, cpu.program_end);
+std::string describe_machine_error(const CPU& cpu, const Assembler& assembler) {
+  const std::string check =
+      machine_check_text(cpu.error_check, cpu.error_detail, cpu.program_start, cpu.program_end);
+  const std::string label = unfilled_label_cause(cpu, assembler);
+  return label.empty() ? check : check + " is " + label;
 }

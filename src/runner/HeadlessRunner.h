@@ -47,7 +47,7 @@ class HeadlessRunner {
   RunResult Continue(long long max_steps, int return_address = -1);
 
   const std::vector<std::string>& messages() const { return messages_; }
-  // The assembly's warnings, one a line: every label operand that names no label.
+  // The assembly's warnings, one a line, in the order of the program's text.
   std::vector<std::string> warnings() const;
   const CPU& cpu() const { return *cpu_; }
   CPU& machine() { return *cpu_; }
@@ -65,8 +65,9 @@ class HeadlessRunner {
   std::vector<std::string> messages_;
 };
 
-// Which check of the machine failed, in the words of the machine's table of checks.
-std::string describe_machine_error(const CPU& cpu);
+// Which check of the machine failed, in the words of the machine's table of checks, and the label
+// behind its address when that is a label operand the assembler never filled in.
+std::string describe_machine_error(const CPU& cpu, const Assembler& assembler);
 
 // True when the address lies inside the loaded program, where the machine fetches instructions.
 bool inside_program(const CPU& cpu, int address);

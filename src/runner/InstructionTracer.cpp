@@ -149,7 +149,7 @@ std::string InstructionTracer::Line(const CPU& cpu, const Assembler& assembler, 
   if (executed && cpu.pc != instruction_.address + instruction_.length) {
     add("pc=" + std::to_string(cpu.pc));
   }
-  if (failed) add("error: " + describe_machine_error(cpu));
+  if (failed) add("error: " + describe_machine_error(cpu, assembler));
 
   if (effects.empty()) return line;
   line.resize(std::max(line.size() + 1, kEffectsColumn), ' ');

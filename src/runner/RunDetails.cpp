@@ -15,8 +15,11 @@ constexpr int kBytesPerLine = 8;
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 
+// The characters of a label name as the assembler reads it, colons included: the length is
+// behind the last colon, so ":a:b:4" is the label :a:b.
 bool is_label_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == ':';
 }
 
 bool read_number(const std::string& text, long long* value) {

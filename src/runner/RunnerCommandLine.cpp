@@ -103,14 +103,17 @@ void write_runner_help(std::FILE* out) {
       "                     as the source writes it, and what it wrote (with --json the\n"
       "                     trace goes to standard error)\n"
       "  -d, --dump ADDRESS:LENGTH  also show LENGTH bytes of memory from ADDRESS, a number\n"
-      "                     or a label with an offset (:data, :data+8), in hex and decimal;\n"
+      "                     or a label with an offset (:data, :data+8, :a:b+8), in hex and\n"
+      "                     decimal (LENGTH is behind the last colon);\n"
       "                     give it again for more\n"
       "  -s, --symbols      also show the labels and their addresses\n"
       "  -h, --help         print this help\n"
       "\n"
       "The assembler's messages go to standard error, one a line, as the window would\n"
-      "show them, and so do its warnings: each label operand that names no label, with\n"
-      "its line (the program still runs; such an operand holds no usable address).\n"
+      "show them, and so do its warnings, each with its line: a label operand that names\n"
+      "no label or stands behind the first end (it holds no usable address), and text\n"
+      "that assembles into something other than it looks, such as FA, loadB or words\n"
+      "behind an operand. The program still runs as it was assembled.\n"
       "\n"
       "Exit status:\n"
       "  %d  the program ended: its end or exit instruction was reached\n"
@@ -169,7 +172,7 @@ int run_and_report(int argc, const char* const* argv, std::FILE* out, std::FILE*
     }
   }
 
-  // Undefined labels are warnings: the program runs as it was assembled.
+  // Warnings do not stop the run: the program runs as it was assembled.
   const std::vector<std::string> warnings = runner.warnings();
   for (const std::string& warning : warnings) std::fprintf(err, "%s\n", warning.c_str());
 

@@ -82,7 +82,7 @@ TEST_F(AssemblerTest, EveryFormOfLabelOperandIsChecked) {
 TEST_F(AssemblerTest, DefinedLabelsGiveNoWarning) {
   ASSERT_EQ(Assemble(":data\n#I 5\n:start\nload A :data\njmp :end\n:end\nend\n"), 0);
   EXPECT_TRUE(assembler->undefined_labels.empty());
-  EXPECT_EQ(undefined_labels_alert(assembler->undefined_labels), "");
+  EXPECT_EQ(warnings_alert(assembler->warnings), "");
 }
 
 struct AlertCase {
@@ -100,7 +100,7 @@ TEST_P(UndefinedLabelsAlertTest, ListsTheFirstTenThenCountsTheRest) {
   std::string source;
   for (int i = 1; i <= c.count; ++i) source += "jmp :missing" + std::to_string(i) + "\n";
   ASSERT_EQ(Assemble(source + "end\n"), 0);
-  const std::string alert = undefined_labels_alert(assembler->undefined_labels);
+  const std::string alert = warnings_alert(assembler->warnings);
   EXPECT_EQ(alert.rfind("Warning: label :missing1 is not defined (line 1)", 0), 0u) << alert;
   EXPECT_EQ(alert.substr(alert.rfind('\n') + 1), c.expected_end);
   EXPECT_EQ(1 + std::count(alert.begin(), alert.end(), '\n'), c.lines);

@@ -1,5 +1,6 @@
 // After a failed assembly the editor leads to the line where the assembler stopped; the margin
-// numbers the lines; undefined labels are listed in one alert after a successful assembly.
+// numbers the lines; undefined labels and slips that assemble into something else are listed in one
+// alert after a successful assembly.
 #include <gtest/gtest.h>
 // Xlib, which the toolkit and X headers bring in, defines macros that must follow the
 // test framework.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "SlipPrograms.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
@@ -173,5 +175,28 @@ TEST_F(UndefinedLabelAlertTest, NoAlertWhenEveryLabelIsDefined) {
   EXPECT_TRUE(answerer.messages.empty());
   EXPECT_TRUE(Runnable());
 }
+
+// --- Slips that assemble into something other than they look ---
+
+class SlipAlertTest : public UndefinedLabelAlertTest,
+                      public ::testing::WithParamInterface<SlipProgram> {};
+
+TEST_P(SlipAlertTest, OneAlertListsTheWarningsAndTheProgramRuns) {
+  const SlipProgram& c = GetParam();
+  textbuf->text(c.source.c_str());
+  ModalAnswerer answerer;
+  click(window->assemble_button);
+  std::string expected;
+  for (const std::string& warning : c.warnings)
+    expected += (expected.empty() ? "" : "\n") + warning;
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  EXPECT_EQ(answerer.messages.front(), expected);
+  EXPECT_TRUE(Runnable());
+}
+
+INSTANTIATE_TEST_SUITE_P(Slips, SlipAlertTest, ::testing::ValuesIn(slip_programs()),
+                         [](const ::testing::TestParamInfo<SlipProgram>& info) {
+                           return slip_program_name(info.param);
+                         });
 
 }  // namespace

@@ -39,8 +39,8 @@ class HighlightingTest : public EditorTest {
   std::string FullRestyle() {
     std::string text = Text();
     std::string styles(text.size(), '?');
-    bool in_code_part = false;
-    style_source(text.c_str(), static_cast<int>(text.size()), &in_code_part, &styles[0]);
+    SourcePart part = SourcePart::kData;
+    style_source(text.c_str(), static_cast<int>(text.size()), &part, &styles[0]);
     return styles;
   }
   // How many pixels of the editor's first text rows have exactly this colour.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -62,8 +63,8 @@ std::string letters(const std::string& expected) {
 
 std::string style_all(const std::string& text) {
   std::string styles(text.size(), '?');
-  bool in_code_part = false;
-  style_source(text.c_str(), static_cast<int>(text.size()), &in_code_part, &styles[0]);
+  SourcePart part = SourcePart::kData;
+  style_source(text.c_str(), static_cast<int>(text.size()), &part, &styles[0]);
   return styles;
 }
 
@@ -72,6 +73,11 @@ struct StyleCase {
   std::string text;
   std::string expected;
 };
+
+// A failing case is printed by its name.
+void PrintTo(const StyleCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SourceStyleTest : public ::testing::TestWithParam<StyleCase> {};
 
@@ -86,50 +92,59 @@ const std::string kLongLabel = ":" + std::string(254, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Snippets, SourceStyleTest,
-    ::testing::Values(StyleCase{"MnemonicRegisterImmediate", "load A #5", "mmmm r ii"},
-                      StyleCase{"FloatImmediateWithExponent", "fload B #-2.5e3", "mmmmm r iiiiiii"},
-                      StyleCase{"NoBlanksNeeded", "loadA#5", "mmmmrii"},
-                      StyleCase{"LongestMnemonicWins", "bload A 5", "mmmmm r a"},
-                      StyleCase{"DirectAddress", "load A 100", "mmmm r aaa"},
-                      StyleCase{"IndirectAddress", "load A (100)", "mmmm r aaaaa"},
-                      StyleCase{"RegisterIndirect", "load A (B)", "mmmm r ara"},
-                      StyleCase{"RegisterIndirectWithoutParenthesis", "load A (B", "mmmm r ar"},
-                      StyleCase{"LabelIndirect", "load A (:tab)", "mmmm r alllla"},
-                      StyleCase{"LabelAddress", "push #:tab", "mmmm illll"},
-                      StyleCase{"LabelReference", "jmp :loop", "mmm lllll"},
-                      StyleCase{"StackPointer", "push SP", "mmmm rr"},
-                      StyleCase{"LabelDefinition", ":loop", "LLLLL"},
-                      StyleCase{"LabelDefinitionWithComment", ":loop ; top", "LLLLLcccccc"},
-                      StyleCase{"StatementBehindALabelIsIgnored", ":go load A #1", "LLLcccccccccc"},
-                      StyleCase{"CommentLine", "  ; note", "  cccccc"},
-                      StyleCase{"WordsBehindTheOperandAreIgnored", "load A #5 five",
-                                "mmmm r iiccccc"},
-                      StyleCase{"RestOfRetIsIgnored", "ret now", "mmmcccc"},
-                      StyleCase{"EndThenComment", "end ; done", "mmm cccccc"},
-                      StyleCase{"EndSwallowsOneCharacter", "end;x", "mmmc!"},
-                      StyleCase{"StringDirective", ".Hi there;x", "dsssssssscc"},
-                      StyleCase{"ByteDirective", "#B 300", "ddiiii"},
-                      StyleCase{"FloatDirective", "#F -1.5", "ddiiiii"},
-                      StyleCase{"ReserveDirective", "#( 16 ; room", "ddiiiccccccc"},
-                      StyleCase{"CrLfLines", "load A #1\r\nend", "mmmm r ii  mmm"},
-                      StyleCase{"PointLaterOnTheLineMakesAFloat", "load A #5 x.y", "mmmm r iicccc"},
-                      StyleCase{"UnknownMnemonic", "lod A #1", "!!!     "},
-                      StyleCase{"UpperCaseMnemonic", "LOAD A #1", "!!!!     "},
-                      StyleCase{"LowerCaseRegister", "load a #1", "mmmm !   "},
-                      StyleCase{"RegisterOutsideAToH", "load X #1", "mmmm !   "},
-                      StyleCase{"LowerCaseRegisterOperand", "push b", "mmmm !"},
-                      StyleCase{"SignedPlainNumber", "push -7", "mmmm !!"},
-                      StyleCase{"StackPointerInParentheses", "load A (SP)", "mmmm r !!!!"},
-                      StyleCase{"ImmediateWithoutNumber", "load A #x", "mmmm r !!"},
-                      StyleCase{"CommaAfterRegister", "load A,#5", "mmmm r!!!"},
-                      StyleCase{"SOtherThanSP", "push SX", "mmmm !!"},
-                      StyleCase{"DirectiveWithoutNumber", "#I", "!!"},
-                      StyleCase{"UnknownConstantDirective", "#Q 1", "!!  "},
-                      StyleCase{"DirectiveInTheCodePart", "end\n#I 5\n.x", "mmm !!   !!"},
-                      StyleCase{"DataBeforeCode", ".ab\n#I 5\nend", "dss ddii mmm"},
-                      StyleCase{"LongestLabelName", kLongLabel, std::string(255, 'L')},
-                      StyleCase{"LabelNameTooLong", kLongLabel + "x", std::string(256, '!')},
-                      StyleCase{"ZeroByteInTheText", std::string("end\0x", 5), "mmm !"}),
+    ::testing::Values(
+        StyleCase{"MnemonicRegisterImmediate", "load A #5", "mmmm r ii"},
+        StyleCase{"FloatImmediateWithExponent", "fload B #-2.5e3", "mmmmm r iiiiiii"},
+        StyleCase{"NoBlanksNeeded", "push#5", "mmmmii"},
+        StyleCase{"LongestMnemonicWins", "bload A 5", "mmmmm r a"},
+        StyleCase{"DirectAddress", "load A 100", "mmmm r aaa"},
+        StyleCase{"IndirectAddress", "load A (100)", "mmmm r aaaaa"},
+        StyleCase{"RegisterIndirect", "load A (B)", "mmmm r ara"},
+        StyleCase{"RegisterIndirectWithoutParenthesis", "load A (B", "mmmm r ar"},
+        StyleCase{"LabelIndirect", "load A (:tab)", "mmmm r alllla"},
+        StyleCase{"LabelAddress", "push #:tab", "mmmm illll"},
+        StyleCase{"LabelReference", "jmp :loop", "mmm lllll"},
+        StyleCase{"StackPointer", "push SP", "mmmm rr"},
+        StyleCase{"LabelDefinition", ":loop", "LLLLL"},
+        StyleCase{"LabelDefinitionWithComment", ":loop ; top", "LLLLLcccccc"},
+        StyleCase{"StatementBehindALabelIsIgnored", ":go load A #1", "LLLcccccccccc"},
+        StyleCase{"CommentLine", "  ; note", "  cccccc"},
+        StyleCase{"WordsBehindTheOperandAreIgnored", "load A #5 five", "mmmm r iic!!!!"},
+        StyleCase{"RestOfRetIsIgnored", "ret now", "mmmcccc"},
+        StyleCase{"EndThenComment", "end ; done", "mmm cccccc"},
+        StyleCase{"EndSwallowsOneCharacter", "end;x", "mmmc!"},
+        StyleCase{"StringDirective", ".Hi there;x", "dsssssssscc"},
+        StyleCase{"ByteDirective", "#B 300", "ddiiii"},
+        StyleCase{"FloatDirective", "#F -1.5", "ddiiiii"},
+        StyleCase{"ReserveDirective", "#( 16 ; room", "ddiiiccccccc"},
+        StyleCase{"CrLfLines", "load A #1\r\nend", "mmmm r ii  mmm"},
+        StyleCase{"PointLaterOnTheLineMakesAFloat", "load A #5 x.y", "mmmm r !!!!!!"},
+        StyleCase{"PointInACommentChangesNothing", "load A #5 ; x.y", "mmmm r iicccccc"},
+        StyleCase{"LetterBehindTheMnemonic", "loadB #7", "mmmm! ii"},
+        StyleCase{"LetterBehindEnd", "endx", "mmm!"},
+        StyleCase{"LettersBehindRet", "return", "mmm!!!"},
+        StyleCase{"TwoLetterRegister", "fdiv FA FB", "mmmm !!c!!"},
+        StyleCase{"TwoLetterOperand", "push FA", "mmmm !!"},
+        StyleCase{"TwoLetterRegisterInParentheses", "load A (FA)", "mmmm r !!!!"},
+        StyleCase{"LabelBehindTheFirstEnd", "end\njmp :x\nend", "mmm mmm !! mmm"},
+        StyleCase{"LabelAddressBehindTheFirstEndOnItsLine", "end load A #:x", "mmm mmmm r i!!"},
+        StyleCase{"UnknownMnemonic", "lod A #1", "!!!     "},
+        StyleCase{"UpperCaseMnemonic", "LOAD A #1", "!!!!     "},
+        StyleCase{"LowerCaseRegister", "load a #1", "mmmm !   "},
+        StyleCase{"RegisterOutsideAToH", "load X #1", "mmmm !   "},
+        StyleCase{"LowerCaseRegisterOperand", "push b", "mmmm !"},
+        StyleCase{"SignedPlainNumber", "push -7", "mmmm !!"},
+        StyleCase{"StackPointerInParentheses", "load A (SP)", "mmmm r !!!!"},
+        StyleCase{"ImmediateWithoutNumber", "load A #x", "mmmm r !!"},
+        StyleCase{"CommaAfterRegister", "load A,#5", "mmmm r!!!"},
+        StyleCase{"SOtherThanSP", "push SX", "mmmm !!"},
+        StyleCase{"DirectiveWithoutNumber", "#I", "!!"},
+        StyleCase{"UnknownConstantDirective", "#Q 1", "!!  "},
+        StyleCase{"DirectiveInTheCodePart", "end\n#I 5\n.x", "mmm !!   !!"},
+        StyleCase{"DataBeforeCode", ".ab\n#I 5\nend", "dss ddii mmm"},
+        StyleCase{"LongestLabelName", kLongLabel, std::string(255, 'L')},
+        StyleCase{"LabelNameTooLong", kLongLabel + "x", std::string(256, '!')},
+        StyleCase{"ZeroByteInTheText", std::string("end\0x", 5), "mmm !"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The example programs all assemble: not one character of them is a warning.
@@ -239,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"PasteSeveralLines", 7, 0, 0, "push #1\n.text\n#I 7\n"},
                       ChangeCase{"TypeAtTheEnd", 10, 0, 0, "ret"},
                       ChangeCase{"DeleteEverything", 0, 0, sizeof kProgram - 1, ""},
-                      ChangeCase{"UnknownConstantStartsTheCodePartMidLine", 2, 1, 1, "Q"}),
+                      ChangeCase{"UnknownConstantStartsTheCodePartMidLine", 2, 1, 1, "Q"},
+                      ChangeCase{"EndBeforeALabelOperandLeavesItUnfilled", 7, 0, 0, "end\n"},
+                      ChangeCase{"DeleteTheOnlyEnd", 9, 8, 3, ""},
+                      ChangeCase{"EndTypedBehindTheEnd", 9, 11, 0, "\nend\njmp :loop"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IncrementalStyleRandomTest, ManySmallChangesKeepTheStylesOfAFullRestyle) {

@@ -126,7 +126,14 @@ class EveryCheckTest : public ErrorExplanationTest,
 
 TEST_P(EveryCheckTest, IsExplainedWithItsFailingRowMarked) {
   const CheckProgram& c = GetParam();
-  Assemble(c.source);
+  textbuf->text(c.source.c_str());
+  {
+    ModalAnswerer answerer;
+    click(window->assemble_button);
+    // A program that goes through a label never filled in is warned of it, and assembles.
+    for (const std::string& message : answerer.messages)
+      EXPECT_EQ(message.rfind("Warning: label ", 0), 0u) << message;
+  }
   click(window->pc_mode_button);
   RunAndWait(window->execute_button);
   ASSERT_EQ(window->cpu->error_code, c.code);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "SlipPrograms.h"
 #include "machine/MachineCheck.h"
 #include "ui/main_window/HelpPage.h"
 #include "ui/main_window/MainWindow.h"
@@ -56,6 +57,22 @@ TEST_F(HelpPageTest, WhenSomethingGoesWrongListsEveryCheckWithItsCause) {
   EXPECT_NE(page.find("Memory read outside memory: address <i>n</i>"), std::string::npos);
   EXPECT_NE(page.find("Program counter outside the program (<i>first</i>..<i>last</i>)"),
             std::string::npos);
+}
+
+// The help page's table of warnings gives each slip's warning in the assembler's own words.
+TEST_F(HelpPageTest, AssemblerMessagesShowEverySlipsWarning) {
+  const std::string page = std::regex_replace(Page(), std::regex("\\s+"), " ");
+  const size_t section = page.find("<h3>Assembler messages</h3>");
+  ASSERT_NE(section, std::string::npos);
+  const size_t section_end = page.find("<h2>", section);
+  for (const SlipProgram& slip : slip_programs()) {
+    const std::string row = "<tr><td>" +
+                            std::regex_replace(slip.warnings.front(), std::regex("\\(line \\d+\\)"),
+                                               "(line <i>n</i>)") +
+                            "</td>";
+    const size_t found = page.find(row, section);
+    EXPECT_LT(found, section_end) << row;
+  }
 }
 
 TEST_F(HelpPageTest, EveryEntryOfTheContentsLeadsToASection) {

@@ -6,7 +6,9 @@
 
 #include "MachineCheckPrograms.h"
 #include "RunnerTestSupport.h"
+#include "SlipPrograms.h"
 #include "assembler/MachineErrorExplanation.h"
+#include "grading/JsonValue.h"
 #include "runner/HeadlessRunner.h"
 #include "runner/RunReport.h"
 
@@ -55,7 +57,8 @@ TEST(MachineCheckReport, OnlyTheFirstFailureIsTold) {
   HeadlessRunner runner;
   ASSERT_TRUE(runner.Assemble("load D 1048572\ndiv A D\nend\n"));
   runner.Run(100);
-  EXPECT_EQ(describe_machine_error(runner.cpu()), "Memory read outside memory: address 1048572");
+  EXPECT_EQ(describe_machine_error(runner.cpu(), runner.assembler()),
+            "Memory read outside memory: address 1048572");
 }
 
 TEST(MachineCheckReport, ANewRunForgetsTheLastError) {
@@ -101,5 +104,34 @@ TEST(UndefinedLabelWarnings, ReachingOneStopsWithAMemoryError) {
   EXPECT_NE(result.out.find(": Memory read outside memory: address -"), std::string::npos)
       << result.out;
 }
+
+// --- Slips that assemble into something other than they look are warnings too ---
+
+class SlipWarningReportTest : public ::testing::TestWithParam<SlipProgram> {};
+
+TEST_P(SlipWarningReportTest, GoToStandardErrorAndTheJsonReport) {
+  const SlipProgram& c = GetParam();
+  const std::string path = write_temp_file(c.name + ".zib", c.source);
+  std::string lines;
+  for (const std::string& warning : c.warnings) lines += warning + "\n";
+
+  const RunnerOutput text = run_runner({path});
+  EXPECT_EQ(text.err, lines);
+  EXPECT_NE(text.out.find("ended: "), std::string::npos) << text.out;
+
+  const RunnerOutput json = run_runner({"--json", path});
+  EXPECT_EQ(json.err, lines);
+  JsonValue report;
+  std::string error;
+  ASSERT_TRUE(parse_json(json.out, &report, &error)) << error << "\n" << json.out;
+  std::vector<std::string> listed;
+  for (const JsonValue& item : report.Find("warnings")->items) listed.push_back(item.text);
+  EXPECT_EQ(listed, c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slips, SlipWarningReportTest, ::testing::ValuesIn(slip_programs()),
+                         [](const ::testing::TestParamInfo<SlipProgram>& info) {
+                           return slip_program_name(info.param);
+                         });
 
 }  // namespace

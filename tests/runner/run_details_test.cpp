@@ -35,6 +35,21 @@ TEST(RunDetails, DumpsMemoryInHexAndDecimalAtLabelsAndNumbers) {
             "       0  20 00 07 41                32   0   7  65\n");
 }
 
+TEST(RunDetails, DumpsAtLabelsWithColonsInTheirNames) {
+  // The length stands behind the last colon: ":a:b:2" is two bytes at the label :a:b.
+  const std::string program = write_temp_file("colons.zib", ":a\n#B 1\n:a:b\n#B 2\n#B 3\nend\n");
+  const RunnerOutput output = run_runner({"--dump", ":a:b:2", "--dump=:a:b+1:1", program});
+  ASSERT_EQ(output.status, kStatusEnded) << output.err;
+  EXPECT_EQ(after_report(output.out),
+            "memory at :a:b (10001), 2 bytes:\n"
+            "   10001  02 03" +
+                std::string(23, ' ') +
+                "2   3\n"
+                "memory at :a:b+1 (10002), 1 byte:\n"
+                "   10002  03" +
+                std::string(26, ' ') + "3\n");
+}
+
 TEST(RunDetails, ListsTheSymbolsInTheOrderTheProgramDefinesThem) {
   const RunnerOutput output =
       run_runner({"--symbols", write_temp_file("symbols.zib", ":b\n#I 1\n:a\nload A #1\nend\n")});

@@ -48,6 +48,29 @@ const std::vector<CheckProgram>& check_programs() {
        3},
       {"stack_underflow", "pop A\nend\n", 1, "Stack underflow: sp would go below 2000", 10000,
        "Stack underflow: sp would go below 2000\nat 10000\nline 1: pop A", 1},
+      // Label operands that were never filled in hold a placeholder: the words name the label.
+      {"jump_to_undefined_label", ":loop\nload A #1\njmp :lop\nend\n", 1,
+       "Program counter outside memory: address -2147483627 is the placeholder of label :lop "
+       "(line 3), which is not defined",
+       10007,
+       "Program counter outside memory: address -2147483627\nat 10007\nline 3: jmp :lop\n"
+       "The address is the placeholder of label :lop (line 3), which is not defined.",
+       3},
+      {"pointer_through_undefined_label", "store A (:ptr)\nend\n", 1,
+       "Memory read outside memory: address -2147483638 is the placeholder of label :ptr (line "
+       "1), which is not defined",
+       10000,
+       "Memory read outside memory: address -2147483638\nat 10000\nline 1: store A (:ptr)\n"
+       "The address is the placeholder of label :ptr (line 1), which is not defined.",
+       1},
+      {"read_through_label_behind_end", "jmp :go\nend\n:go\nload A :x\nend\n:x\n", 1,
+       "Memory read outside memory: address -2147483624 is the placeholder of label :x (line 4), "
+       "which stands behind the first end and is never filled in",
+       10008,
+       "Memory read outside memory: address -2147483624\nat 10008\nline 4: load A :x\n"
+       "The address is the placeholder of label :x (line 4), which stands behind the first end "
+       "and is never filled in.",
+       4},
       // The store turns the next instruction's operation word into 570: instruction number 57.
       {"illegal_instruction", "load A #570\nstore A :x\n:x\nload B #1\nend\n", 2,
        "Illegal instruction number 57", 10014,

@@ -4,6 +4,7 @@
 
 #include "assembler/AddressingScheme.h"
 #include "assembler/Assembler.h"
+#include "assembler/InstructionSlips.h"
 #include "machine/InstructionSet.h"
 
 namespace {
@@ -29,10 +30,10 @@ class Styler {
   Styler(const char* text, int length, char* styles)
       : text_(text), length_(length), styles_(styles) {}
 
-  int Run(bool* in_code_part) {
+  SourceParts Run(SourcePart* part) {
     // Blanks between the parts of a statement stay plain.
     Paint(0, length_, kPlainStyle);
-    int code_start = -1;
+    SourceParts starts;
     int p = 0;
     while (p < length_) {
       char c = text_[p];
@@ -44,17 +45,21 @@ class Styler {
         p = Paint(p, LineEnd(p), kCommentStyle);
       } else if (c == ':') {
         p = LabelDefinition(p);
-      } else if (!*in_code_part && (c == '.' || c == '#')) {
+      } else if (*part == SourcePart::kData && (c == '.' || c == '#')) {
         p = DataDirective(p);
       } else {
-        if (!*in_code_part) {
-          *in_code_part = true;
-          code_start = p;
+        if (*part == SourcePart::kData) {
+          *part = SourcePart::kCode;
+          starts.code = p;
         }
-        p = Instruction(p);
+        const int statement = p;
+        if (Instruction(&p, *part == SourcePart::kBehindEnd) && *part == SourcePart::kCode) {
+          *part = SourcePart::kBehindEnd;
+          starts.first_end = statement;
+        }
       }
     }
-    return code_start;
+    return starts;
   }
 
  private:
@@ -81,30 +86,10 @@ class Styler {
     while (p < length_ && is_name_char(text_[p])) ++p;
     return p;
   }
-  int DigitsEnd(int p) const {
-    while (p < length_ && is_digit(text_[p])) ++p;
-    return p;
-  }
-  // The end of a number as the decimal readers take it (blanks, a sign, digits; a fraction and
-  // an exponent for a float), or -1 when it holds no digit, so that it reads as 0.
+  // The end of the number the decimal readers take at p, or -1 when it holds no digit.
   int NumberEnd(int p, bool floating) const {
-    p = SkipBlanks(p);
-    if (p < length_ && (text_[p] == '+' || text_[p] == '-')) ++p;
-    int start = p;
-    p = DigitsEnd(p);
-    bool digits = p > start;
-    if (floating && p < length_ && text_[p] == '.') {
-      int fraction = p + 1;
-      p = DigitsEnd(fraction);
-      digits = digits || p > fraction;
-    }
-    if (!digits) return -1;
-    if (floating && p < length_ && (text_[p] == 'e' || text_[p] == 'E')) {
-      int e = p + 1;
-      if (e < length_ && (text_[e] == '+' || text_[e] == '-')) ++e;
-      if (e < length_ && is_digit(text_[e])) p = DigitsEnd(e);
-    }
-    return p;
+    const char* end = number_end(text_ + p, floating);
+    return end ? static_cast<int>(end - text_) : -1;
   }
   // A label name from its ":"; a name longer than the assembler takes is a warning.
   int Name(int colon, SourceStyle style) {
@@ -136,22 +121,33 @@ class Styler {
     return Ignored(Paint(number, end, kImmediateStyle));
   }
 
-  int Instruction(int p) {
-    const InstructionInfo* info = instruction_at(text_ + p);
+  // Styles the instruction at *p, marks its slips and moves *p behind it; true for "end".
+  bool Instruction(int* p, bool behind_end) {
+    const InstructionInfo* info = instruction_at(text_ + *p);
     if (!info) {
-      int end = WordEnd(p);
-      Paint(p, end, kWarningStyle);
-      return Paint(end, LineEnd(end), kPlainStyle);
+      *p = Unreadable(*p);
+      return false;
     }
-    int q = Paint(p, p + static_cast<int>(std::strlen(info->mnemonic)), kMnemonicStyle);
-    if (info->form == InstructionForm::kTwoOperand) {
+    const int statement = *p;
+    *p = InstructionText(statement, *info);
+    const InstructionSlips slips = instruction_slips(text_ + statement, *info, behind_end);
+    for (int i = 0; i < slips.count; ++i) {
+      Paint(statement + slips.slips[i].start, statement + slips.slips[i].end, kWarningStyle);
+    }
+    return info->number == kEndInstruction;
+  }
+
+  // Styles the instruction as it reads, without its slips; returns the end of what it takes.
+  int InstructionText(int p, const InstructionInfo& info) {
+    int q = Paint(p, p + static_cast<int>(std::strlen(info.mnemonic)), kMnemonicStyle);
+    if (info.form == InstructionForm::kTwoOperand) {
       q = SkipBlanks(q);
       if (which_register(const_cast<char*>(text_ + q)) < 0) return Unreadable(q);
       q = SkipBlanks(Paint(q, q + 1, kRegisterStyle));
       return Operand(q);
     }
-    if (info->form == InstructionForm::kOneOperand) return Operand(SkipBlanks(q));
-    if (info->number == kRetInstruction) return Ignored(q);
+    if (info.form == InstructionForm::kOneOperand) return Operand(SkipBlanks(q));
+    if (info.number == kRetInstruction) return Ignored(q);
     // "stack", "rest", "exit" and "end" swallow the one character behind them; reading goes on
     // from there with the next statement.
     if (q >= length_ || text_[q] == '\0') return q;
@@ -170,54 +166,39 @@ class Styler {
   int Operand(int p) {
     int value;
     int scheme = addressing_scheme(const_cast<char*>(text_ + p), &value);
-    int end;
+    if (scheme < 0) return Unreadable(p);
+    const int end = static_cast<int>(operand_end(text_ + p, scheme) - text_);
     switch (scheme) {
-      case kImmediate: {
-        end = NumberEnd(p + 1, immediate_is_float(text_ + p + 1));
-        // "#" with no number reads as 0: never what was meant.
-        if (end < 0) return Unreadable(p);
+      case kImmediate:
         Paint(p, end, kImmediateStyle);
         break;
-      }
-      case kLabelAddress:
-        Paint(p, p + 1, kImmediateStyle);
-        end = Name(p + 1, kLabelReferenceStyle);
+      case kRegisterScheme:
+      case kStackPointerScheme:
+        Paint(p, end, kRegisterStyle);
         break;
       case kIndirect:
-        end = NumberEnd(p + 1, false);
-        // "(SP)" and "(x)" read as address 0.
-        if (end < 0) return Unreadable(p);
-        end = Paint(p, ClosingParenthesis(end), kAddressStyle);
+      case kDirect:
+        Paint(p, end, kAddressStyle);
+        break;
+      case kLabelAddress:
+        Paint(p, p + 1, kImmediateStyle);
+        Name(p + 1, kLabelReferenceStyle);
         break;
       case kRegisterIndirect:
         Paint(p, p + 1, kAddressStyle);
         Paint(p + 1, p + 2, kRegisterStyle);
-        end = Paint(p + 2, ClosingParenthesis(p + 2), kAddressStyle);
+        Paint(p + 2, end, kAddressStyle);
         break;
       case kLabelIndirect:
         Paint(p, p + 1, kAddressStyle);
-        end = Name(p + 1, kLabelReferenceStyle);
-        end = Paint(end, ClosingParenthesis(end), kAddressStyle);
-        break;
-      case kLabelScheme:
-        end = Name(p, kLabelReferenceStyle);
-        break;
-      case kRegisterScheme:
-        end = Paint(p, p + 1, kRegisterStyle);
-        break;
-      case kStackPointerScheme:
-        end = Paint(p, p + 2, kRegisterStyle);
-        break;
-      case kDirect:
-        end = Paint(p, DigitsEnd(p), kAddressStyle);
+        Paint(Name(p + 1, kLabelReferenceStyle), end, kAddressStyle);
         break;
       default:
-        return Unreadable(p);
+        Name(p, kLabelReferenceStyle);
+        break;
     }
     return Ignored(end);
   }
-  // Just behind the ")" at p, if one stands there; the assembler does not require it.
-  int ClosingParenthesis(int p) const { return p < length_ && text_[p] == ')' ? p + 1 : p; }
 
   const char* text_;
   int length_;
@@ -226,6 +207,6 @@ class Styler {
 
 }  // namespace
 
-int style_source(const char* text, int length, bool* in_code_part, char* styles) {
-  return Styler(text, length, styles).Run(in_code_part);
+SourceParts style_source(const char* text, int length, SourcePart* part, char* styles) {
+  return Styler(text, length, styles).Run(part);
 }

@@ -14,13 +14,22 @@ enum SourceStyle : char {
   kDirectiveStyle,        // ".", "#B", "#I", "#F", "#("
   kStringStyle,           // the text of a "." directive
   kCommentStyle,          // ";..." and text the assembler ignores, such as words after operands
-  kWarningStyle,          // text that cannot assemble as written
+  kWarningStyle,          // text that cannot assemble as written, or assembles other than it looks
 };
 constexpr int kSourceStyleCount = kWarningStyle - kPlainStyle + 1;
 
+// How far the program has come at a place in its text: the assembler reads data directives only in
+// the data part, and fills in label operands only up to the first end.
+enum class SourcePart { kData, kCode, kBehindEnd };
+
+// Where the parts begin inside a styled text, as offsets into it, or -1 where they do not.
+struct SourceParts {
+  int code = -1;       // the statement that begins the code part
+  int first_end = -1;  // the first "end" instruction
+};
+
 // Styles text[0, length) as the assembler reads it. The text begins at the start of a line and
 // text[length] must be a zero byte (the characters behind the last line are not looked at).
-// *in_code_part says whether the program's code part began before the text and is updated to
-// whether it has begun by its end. Returns the offset of the statement that begins the code part
-// when that happens inside the text, else -1.
-int style_source(const char* text, int length, bool* in_code_part, char* styles);
+// *part says where the program stood before the text and is updated to where it stands at its
+// end.
+SourceParts style_source(const char* text, int length, SourcePart* part, char* styles);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/editor/SourceStyle.h"
+
 // The source text and its style letters as the styler reads and writes them: the editor's text
 // and style buffers, or plain strings.
 class StyledSource {
@@ -18,9 +20,9 @@ class StyledSource {
 };
 
 // Keeps the styles of a source text up to date as it changes. A line's styles depend on its own
-// text and on whether the program's code part began before it, so after a change only the
-// changed lines are styled again, and the lines behind them until that state agrees with the
-// state they were styled in.
+// text and on where the program stands before it (data part, code part, behind the first end),
+// so after a change only the changed lines are styled again, and the lines behind them until
+// that agrees with where the program stood when they were styled.
 class SourceStyler {
  public:
   // The restyled characters [start, end).
@@ -36,9 +38,12 @@ class SourceStyler {
   Range Restyle(StyledSource& source, int position, int inserted, int deleted);
 
  private:
-  // Styles the whole lines [start, end); returns whether the code part has begun by their end.
-  bool StyleLines(StyledSource& source, int start, int end, bool in_code_part);
+  // Styles the whole lines [start, end), the program standing at `part` before them; returns
+  // where it stands at their end.
+  SourcePart StyleLines(StyledSource& source, int start, int end, SourcePart part);
 
   // Where the first statement of the code part stands, or -1 while the text has none.
   int code_start_ = -1;
+  // Where the first "end" stands, or -1 while the text has none.
+  int first_end_ = -1;
 };

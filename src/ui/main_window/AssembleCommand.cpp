@@ -64,8 +64,8 @@ void assemble_it(EditorWindow* editor) {
     window->reset_button->activate();
     window->step_button->activate();
   }
-  if (!assembler->undefined_labels.empty() && assembler->message_sink) {
-    const std::string warnings = undefined_labels_alert(assembler->undefined_labels);
+  if (!assembler->warnings.empty() && assembler->message_sink) {
+    const std::string warnings = warnings_alert(assembler->warnings);
     assembler->message_sink(warnings.c_str(), assembler->message_context);
   }
 }
