@@ -126,7 +126,7 @@ TEST_F(EditorTest, MenuHasTheFourMenusWithTheirItemsShortcutsAndDividers) {
       {"Re&place Again", FL_CTRL + 't', false, false},
       {nullptr, 0, false, false},
       {"&Assemble", 0, true, false},
-      {"Assemble...", 0, false, false},
+      {"Assemble...", FL_F + 7, false, false},
       {nullptr, 0, false, false},
       {nullptr, 0, false, false},
   };

@@ -51,7 +51,7 @@ Fl_Menu_Item menuitems[] = {
     {"Re&place Again", FL_CTRL + 't', replace2_cb, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"&Assemble", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
-    {"Assemble...", 0, assemble_cb, nullptr, 0, 0, 0, 0, 0},
+    {"Assemble...", FL_F + 7, assemble_cb, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };

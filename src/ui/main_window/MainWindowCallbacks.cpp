@@ -18,6 +18,10 @@
 void close_main_window_cb(Fl_Widget* w, void*) {
   MainWindow* window = static_cast<MainWindow*>(w);
   if (!window) return;
+  // Escape, typed in a field or pressed by habit, would end the run and lose the breakpoints:
+  // only the window's close button ends the simulator.
+  if ((Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD) && Fl::event_key() == FL_Escape)
+    return;
   // Unsaved text is never lost without asking; "Cancel" keeps the simulator running.
   if (!check_save()) return;
   window->run_driver->Stop();

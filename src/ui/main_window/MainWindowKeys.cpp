@@ -2,6 +2,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Repeat_Button.H>
 
+#include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 
 namespace {
@@ -14,7 +15,8 @@ bool press(Fl_Widget* button) {
 }  // namespace
 
 // The keys follow common debuggers: F5 runs or continues, F10 steps, F9 toggles a breakpoint;
-// Shift goes the other way (Stop, Back), Ctrl+Shift starts over (Reset, Clear breakpoints).
+// Shift goes the other way (Stop, Back), Ctrl+Shift starts over (Reset, Clear breakpoints);
+// F7 assembles and Ctrl+S saves, as in the editor.
 // Function keys type nothing, so the address and delay inputs pass them on; a held key repeats
 // like a held button.
 int MainWindow::handle(int event) {
@@ -33,6 +35,8 @@ int MainWindow::handle(int event) {
       } else if (ctrl) {
         press(execute_button);
       } else if (ctrl_shift) {
+        // Starting over needs no Stop first.
+        if (stop_button->active()) press(stop_button);
         press(reset_button);
       } else {
         break;
@@ -59,6 +63,11 @@ int MainWindow::handle(int event) {
     case FL_F + 7:
       if (!plain) break;
       press(assemble_button);
+      return 1;
+    case 's':
+      // The editor's Save, from wherever the student is looking.
+      if (!ctrl) break;
+      save_cb();
       return 1;
     default:
       break;
