@@ -12,7 +12,6 @@
 #include <string>
 
 #include "assembler/ProgramFile.h"
-#include "ui/editor/EightBitText.h"
 
 namespace {
 
@@ -60,9 +59,7 @@ void BM_ProgramFileIntoBuffer(benchmark::State& state) {
   Fl_Text_Buffer buffer;
   for (auto _ : state) {
     buffer.text("");
-    const ProgramFile file = read_program_file(files().text);
-    bool converted = false;
-    buffer.insert(0, utf8_from_file_text(file.text, &converted).c_str());
+    buffer.insert(0, read_program_file(files().text).text.c_str());
     benchmark::DoNotOptimize(buffer.length());
   }
   if (buffer.length() != kProgramFileLimit) state.SkipWithError("the text did not load whole");

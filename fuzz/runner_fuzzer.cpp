@@ -1,7 +1,8 @@
 // The runner's side of arbitrary bytes: read as a program file, assembled and run with the trace
 // written, and laid into memory as they are to be disassembled at every address. Checks that the
-// file reader keeps exactly the bytes it accepts, that every trace line is one line, and that an
-// immediate float operand is written as a number the assembler reads back to the same float.
+// file reader gives the one reading of the bytes it accepts (the window's too: valid UTF-8, which
+// the editor's buffer keeps as it is), that every trace line is one line, and that an immediate
+// float operand is written as a number the assembler reads back to the same float.
 #include <unistd.h>
 
 #include <cmath>
@@ -34,7 +35,13 @@ std::string scratch_path() {
   return std::string(folder) + "/zib-runner-fuzzer-" + std::to_string(getpid()) + ".zib";
 }
 
-void check_file_reading(const std::string& path, const uint8_t* data, size_t size) {
+bool is_utf8(const std::string& text) {
+  bool converted = false;
+  return utf8_from_file_text(text, &converted) == text && !converted;
+}
+
+// The text the window and the runner assemble from the file, or "" when it is refused.
+std::string check_file_reading(const std::string& path, const uint8_t* data, size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   require(file && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0,
           "scratch file written");
@@ -42,17 +49,21 @@ void check_file_reading(const std::string& path, const uint8_t* data, size_t siz
   const bool acceptable =
       size <= static_cast<size_t>(kMaxSourceLength) && std::memchr(data, '\0', size) == nullptr;
   require(read.ok == acceptable, "a file is accepted exactly when it is short text");
-  if (read.ok) {
-    require(read.text.size() == size && std::memcmp(read.text.data(), data, size) == 0,
-            "an accepted file is read whole and unchanged");
-  } else {
+  if (!read.ok) {
     require(!read.problem.empty(), "a refusal says why");
+    return "";
   }
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  bool converted = false;
+  require(read.text == utf8_from_file_text(bytes, &converted),
+          "an accepted file is read whole, by the one rule");
+  require(is_utf8(read.text), "the text read is UTF-8, as the editor's buffer keeps it");
+  return read.text;
 }
 
-void check_trace(HeadlessRunner& runner, const uint8_t* data, size_t size) {
-  if (std::memchr(data, '\0', size)) return;
-  if (!runner.Assemble(std::string(reinterpret_cast<const char*>(data), size))) return;
+void check_trace(HeadlessRunner& runner, const std::string& source) {
+  if (source.empty() || !runner.Assemble(source)) return;
   char* text = nullptr;
   size_t length = 0;
   std::FILE* out = open_memstream(&text, &length);
@@ -106,8 +117,7 @@ void check_disassembly(CPU& cpu, const Assembler& assembler, const uint8_t* data
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = scratch_path();
   static HeadlessRunner* runner = new HeadlessRunner;
-  check_file_reading(path, data, size);
-  check_trace(*runner, data, size);
+  check_trace(*runner, check_file_reading(path, data, size));
   check_disassembly(runner->machine(), runner->assembler(), data, size);
   return 0;
 }

@@ -101,8 +101,82 @@ ProgramFile read_program_file(const std::string& path, long limit) {
     return refused(ProgramFileOutcome::kNotText,
                    "Not a text file (byte " + std::to_string(zero) + " is a zero byte)", file.size);
   }
+  static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+  file.byte_order_mark = file.text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+  if (file.byte_order_mark) file.text.erase(0, kByteOrderMark.size());
+  file.text = utf8_from_file_text(file.text, &file.converted);
   file.outcome = ProgramFileOutcome::kRead;
   return file;
+}
+
+namespace {
+// Code page 1252 at 0x80..0x9F, where it differs from Latin-1; its five unused places keep their
+// own number.
+constexpr unsigned short kCodePage1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool is_continuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence at p (at most end), or 0 when there is none there:
+// no overlong form, no surrogate, nothing past U+10FFFF.
+int utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
+  const unsigned char lead = p[0];
+  const long room = end - p;
+  if (lead >= 0xC2 && lead <= 0xDF) return room >= 2 && is_continuation(p[1]) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (room < 3 || !is_continuation(p[1]) || !is_continuation(p[2])) return 0;
+    if (lead == 0xE0 && p[1] < 0xA0) return 0;
+    if (lead == 0xED && p[1] >= 0xA0) return 0;
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (room < 4 || !is_continuation(p[1]) || !is_continuation(p[2]) || !is_continuation(p[3]))
+      return 0;
+    if (lead == 0xF0 && p[1] < 0x90) return 0;
+    if (lead == 0xF4 && p[1] >= 0x90) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+void append_utf8(unsigned code, std::string* text) {
+  if (code < 0x800) {
+    text->push_back(static_cast<char>(0xC0 | (code >> 6)));
+  } else {
+    text->push_back(static_cast<char>(0xE0 | (code >> 12)));
+    text->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+  }
+  text->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+}
+}  // namespace
+
+std::string utf8_from_file_text(const std::string& bytes, bool* converted) {
+  *converted = false;
+  std::string text;
+  text.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    // Plain ASCII, most of any program, goes over in runs.
+    const unsigned char* run = p;
+    while (p < end && *p < 0x80) ++p;
+    text.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+    if (p == end) break;
+    const int length = utf8_sequence_length(p, end);
+    if (length > 0) {
+      text.append(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+      p += length;
+    } else {
+      append_utf8(*p < 0xA0 ? kCodePage1252[*p - 0x80] : *p, &text);
+      *converted = true;
+      ++p;
+    }
+  }
+  return text;
 }
 
 const char* file_kind_words(unsigned mode) {

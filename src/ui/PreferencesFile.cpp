@@ -107,7 +107,8 @@ std::string set_aside_damaged_preferences(const std::string& path) {
   std::string damage;
   switch (file.outcome) {
     case ProgramFileOutcome::kRead:
-      damage = preferences_damage(file.text);
+      // The toolkit reads the bytes as they are: a byte that needed converting is no text to it.
+      damage = file.converted ? "is not text" : preferences_damage(file.text);
       break;
     case ProgramFileOutcome::kSystemError:
       // Missing (the first start) or unreadable: the toolkit cannot open it either.

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "ui/editor/EightBitText.h"
+#include "assembler/ProgramFile.h"
 
 namespace {
 

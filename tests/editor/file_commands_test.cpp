@@ -96,12 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"NewFile", [](EditorTest& t) { t.Pick("&File/&New File"); }, 0, ""},
                       FlagCase{"OpenRead", [](EditorTest& t) { t.Pick("&File/&Open File..."); }, 0,
                                "new.zib", "new.zib"},
+                      // A file that cannot be read changes nothing: the document stays open.
                       FlagCase{"OpenFailed", [](EditorTest& t) { t.Pick("&File/&Open File..."); },
-                               0, "", "missing.zib"},
+                               0, "old.zib", "missing.zib"},
                       FlagCase{"InsertRead", [](EditorTest& t) { t.Pick("&File/&Insert File..."); },
                                1, "old.zib", "new.zib"},
                       FlagCase{"InsertFailed",
-                               [](EditorTest& t) { t.Pick("&File/&Insert File..."); }, 1, "old.zib",
+                               [](EditorTest& t) { t.Pick("&File/&Insert File..."); }, 0, "old.zib",
                                "missing.zib"},
                       FlagCase{"Save",
                                [](EditorTest& t) {
@@ -266,7 +267,7 @@ struct UnreadableCase {
 class UnreadableFileTest : public EditorTest,
                            public ::testing::WithParamInterface<UnreadableCase> {};
 
-TEST_P(UnreadableFileTest, OpenShowsTheSystemErrorAndLeavesNoFileName) {
+TEST_P(UnreadableFileTest, OpenShowsTheSystemErrorAndKeepsTheOpenDocument) {
   const UnreadableCase& c = GetParam();
   mkdir(Path("folder.zib").c_str(), 0755);
   mkfifo(Path("fifo.zib").c_str(), 0644);
@@ -281,8 +282,9 @@ TEST_P(UnreadableFileTest, OpenShowsTheSystemErrorAndLeavesNoFileName) {
       << answerer.messages.back();
   EXPECT_TRUE(any_contains(answerer.messages, std::string("':\n") + c.system_text + "."))
       << answerer.messages.back();
-  EXPECT_EQ(filename, std::string());
-  EXPECT_EQ(Title(), "Untitled");
+  EXPECT_EQ(filename, Path("old.zib"));
+  EXPECT_EQ(Title(), "old.zib");
+  EXPECT_EQ(Text(), kProgram);
   EXPECT_EQ(changed, 0);
 }
 

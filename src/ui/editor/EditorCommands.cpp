@@ -9,9 +9,8 @@
 #include <string>
 
 #include "assembler/ProgramFile.h"
-#include "ui/editor/EditorWindow.h"
-#include "ui/editor/EightBitText.h"
 #include "runner/ReplacingWrite.h"
+#include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindowCallbacks.h"
 
 namespace {
@@ -39,13 +38,6 @@ bool load_file(char* path, int position) {
   // The chooser owns the text behind path; keep a copy of our own.
   std::string source = path;
   bool opening = position == -1;
-  loading = 1;
-  changed = opening ? 0 : 1;
-  if (opening) {
-    filename[0] = '\0';
-    textbuf->select(0, textbuf->length());
-    textbuf->remove_selection();
-  }
   ProgramFile file;
   if (opening && source.size() >= sizeof filename) {
     file.reason = std::strerror(ENAMETOOLONG);
@@ -53,14 +45,23 @@ bool load_file(char* path, int position) {
     file = read_program_file(source);
   }
   if (file.ok()) {
-    bool converted = false;
-    const std::string text = utf8_from_file_text(file.text, &converted);
-    textbuf->insert(opening ? 0 : position, text.c_str());
-    textbuf->input_file_was_transcoded = converted;
-    if (converted && textbuf->transcoding_warning_action) {
+    // Only a file that was read replaces the document: a failed Open keeps the open one.
+    loading = 1;
+    changed = opening ? 0 : 1;
+    if (opening) {
+      filename[0] = '\0';
+      textbuf->select(0, textbuf->length());
+      textbuf->remove_selection();
+      file_has_byte_order_mark = file.byte_order_mark;
+    }
+    textbuf->insert(opening ? 0 : position, file.text.c_str());
+    textbuf->input_file_was_transcoded = file.converted;
+    if (file.converted && textbuf->transcoding_warning_action) {
       textbuf->transcoding_warning_action(textbuf);
     }
     if (opening) std::memcpy(filename, source.c_str(), source.size() + 1);
+    loading = 0;
+    textbuf->call_modify_callbacks();
   } else if (file.outcome == ProgramFileOutcome::kTooLong) {
     // Nothing of it is loaded: a cut text that Save wrote back would destroy the rest.
     fl_alert("Zib source program is too long to be loaded.\n'%s': %s.\nNothing of it was loaded.",
@@ -69,8 +70,6 @@ bool load_file(char* path, int position) {
     fl_alert("Error reading from file '%s':\n%s.", path_for_alert(source).c_str(),
              file.reason.c_str());
   }
-  loading = 0;
-  textbuf->call_modify_callbacks();
   return file.ok();
 }
 
@@ -81,7 +80,10 @@ void save_file(char* path) {
   SaveOutcome outcome;
   if (target.size() < sizeof filename) {
     char* text = textbuf->text();
-    outcome = write_replacing(target, std::string(text, static_cast<size_t>(textbuf->length())));
+    // A file that began with a byte-order mark keeps it; no other file gains one.
+    outcome =
+        write_replacing(target, (file_has_byte_order_mark ? "\xEF\xBB\xBF" : "") +
+                                    std::string(text, static_cast<size_t>(textbuf->length())));
     std::free(text);
   } else {
     outcome.error = ENAMETOOLONG;
@@ -115,6 +117,7 @@ int check_save() {
 void new_cb(Fl_Widget*, void*) {
   if (!textbuf || !check_save()) return;
   filename[0] = '\0';
+  file_has_byte_order_mark = false;
   textbuf->select(0, textbuf->length());
   textbuf->remove_selection();
   changed = 0;

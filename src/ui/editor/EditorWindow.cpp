@@ -20,6 +20,7 @@ char filename[PATH_MAX] = "";
 char title[256] = "";
 int changed = 0;
 int loading = 0;
+bool file_has_byte_order_mark = false;
 
 namespace {
 // Wide enough for five digits of the editor's text.

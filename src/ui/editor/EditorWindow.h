@@ -70,6 +70,9 @@ extern char title[256];
 extern int changed;
 // 1 while load_file is changing the buffer.
 extern int loading;
+// Whether the open file began with a UTF-8 byte-order mark: the text leaves it out, and Save
+// writes it back.
+extern bool file_has_byte_order_mark;
 extern Fl_Menu_Item menuitems[];
 
 EditorWindow* new_view();
