@@ -171,10 +171,12 @@ char* Assembler::Statement(char* text, bool* end_seen) {
   if (!info) {
     char quoted[kQuotedStatementLength + 1];
     int n = 0;
-    while (n < kQuotedStatementLength && !is_line_end(text[n])) {
+    // The statement as written, without its comment and the blanks before it.
+    while (n < kQuotedStatementLength && !is_line_end(text[n]) && text[n] != ';') {
       quoted[n] = text[n];
       ++n;
     }
+    while (n > 0 && (quoted[n - 1] == ' ' || quoted[n - 1] == '\t')) --n;
     quoted[n] = '\0';
     Fail(text, "Error: Illegal instruction error on line %d: %s.", LineOf(text), quoted);
     return text;

@@ -119,20 +119,25 @@ TEST_F(RunDisplayTest, FastRunShowsTheFinalStateAtItsEnd) {
   }
 }
 
+// With Update Mode off as well: the registers, grid and listing catch up when Stop is pressed.
 TEST_F(RunDisplayTest, FastRunShowsTheStoppedStateWhenStopped) {
-  LoadScreenFiller();
-  cpu()->delay = 0;
-  click(window->execute_button);
-  // Stop arrives as the user's click would: handled in the event pump of a step.
-  Fl::add_timeout(
-      0.05, [](void* data) { stop_cb(nullptr, data); }, window);
-  ASSERT_TRUE(pump_until([&] { return cpu()->halted == 1; }, 60.0));
-  pump_events();
-  const int a = cpu()->int_registers[kRegA];
-  EXPECT_GT(a, 0);
-  EXPECT_EQ(std::string(window->int_register_outputs[kRegA]->value()), std::to_string(a));
-  EXPECT_TRUE(ShownWindow() == RedrawnWindow());
-  click(window->step_button);  // ends the idling run chain
+  for (int update_mode : {1, 0}) {
+    SCOPED_TRACE(update_mode);
+    LoadScreenFiller();
+    cpu()->delay = 0;
+    window->update_mode = update_mode;
+    click(window->execute_button);
+    // Stop arrives as the user's click would: handled in the event pump of a step.
+    Fl::add_timeout(
+        0.05, [](void* data) { stop_cb(nullptr, data); }, window);
+    ASSERT_TRUE(pump_until([&] { return cpu()->halted == 1; }, 60.0));
+    pump_events();
+    const int a = cpu()->int_registers[kRegA];
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(std::string(window->int_register_outputs[kRegA]->value()), std::to_string(a));
+    EXPECT_TRUE(ShownWindow() == RedrawnWindow());
+    click(window->step_button);  // ends the idling run chain
+  }
 }
 
 // A fast run presents at most once per display frame; what it holds back is shown as soon as the

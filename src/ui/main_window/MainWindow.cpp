@@ -169,14 +169,14 @@ MainWindow::MainWindow()
   delay_roller->type(FL_HORIZONTAL);
   delay_roller->callback(delay_roller_cb, this);
   stop_button = make_button<Fl_Button>(
-      590, 65, 100, 20, "Stop", "Halts the CPU, retaining the current program count. (Shift+F5)",
+      590, 65, 100, 20, "Stop", "Halts the CPU, retaining the current program counter. (Shift+F5)",
       stop_cb, this);
   resume_button = make_button<Fl_Button>(590, 85, 100, 20, "Resume",
                                          "Resumes execution at the current program count. (F5)",
                                          resume_cb, this);
   step_button = make_button<Fl_Repeat_Button>(
       590, 105, 100, 20, "Step",
-      "Execute the instruction at the program counter and advances to the next. (F10)", step_cb,
+      "Executes the instruction at the program counter and advances to the next. (F10)", step_cb,
       this);
   reset_button = make_button<Fl_Repeat_Button>(
       590, 125, 100, 20, "Reset",
