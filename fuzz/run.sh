@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds one fuzz target with clang in build-fuzz/ and runs it for a bounded time.
 #   fuzz/run.sh TARGET [SECONDS] [more libFuzzer flags]
-# TARGET is assembler, machine or runner; 60 seconds by default. The seeds in fuzz/corpus/TARGET/
-# stay as they are; new inputs worth keeping collect in fuzz/corpus-run/TARGET/, and an input
-# that breaks a promise is saved in build-fuzz/artifacts/TARGET/.
+# TARGET is assembler, machine, runner or journal; 60 seconds by default. The seeds in
+# fuzz/corpus/TARGET/ stay as they are; new inputs worth keeping collect in
+# fuzz/corpus-run/TARGET/, and an input that breaks a promise is saved in
+# build-fuzz/artifacts/TARGET/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
-  assembler | machine | runner) target=$1 ;;
+  assembler | machine | runner | journal) target=$1 ;;
   *)
-    echo "usage: fuzz/run.sh assembler|machine|runner [seconds] [libFuzzer flags]" >&2
+    echo "usage: fuzz/run.sh assembler|machine|runner|journal [seconds] [libFuzzer flags]" >&2
     exit 2
     ;;
 esac

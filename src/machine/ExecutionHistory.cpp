@@ -3,10 +3,25 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <new>
 
 #include "machine/CPU.h"
+
+// The ring is allocated in whole large pages; the address sanitizer is told that the slack past
+// its last record is out of bounds, so that a write past the ring is caught there too.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZIB_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZIB_ADDRESS_SANITIZER 1
+#endif
+#ifdef ZIB_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 // Far more than the largest step, so that the ring always holds the entry being written.
@@ -20,6 +35,9 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 }  // namespace
 
 void ExecutionHistory::FreeRing::operator()(Record* ring) const {
+#ifdef ZIB_ADDRESS_SANITIZER
+  ASAN_UNPOISON_MEMORY_REGION(ring, bytes);
+#endif
   std::free(ring);
 }
 
@@ -28,8 +46,12 @@ ExecutionHistory::ExecutionHistory(std::size_t budget_bytes)
       room_ahead_(std::min(capacity_ / 16, kRoomAhead)) {
   // Left uninitialised: only the pages the journal reaches are ever touched.
   const std::size_t bytes = (capacity_ * sizeof(Record) + kLargePage - 1) / kLargePage * kLargePage;
-  ring_.reset(static_cast<Record*>(std::aligned_alloc(kLargePage, bytes)));
+  ring_ = std::unique_ptr<Record[], FreeRing>(
+      static_cast<Record*>(std::aligned_alloc(kLargePage, bytes)), FreeRing(bytes));
   if (!ring_) throw std::bad_alloc();
+#ifdef ZIB_ADDRESS_SANITIZER
+  ASAN_POISON_MEMORY_REGION(ring_.get() + capacity_, bytes - capacity_ * sizeof(Record));
+#endif
 #ifdef MADV_HUGEPAGE
   madvise(ring_.get(), bytes, MADV_HUGEPAGE);  // only advice: small pages work as well
 #endif
@@ -61,38 +83,42 @@ std::size_t ExecutionHistory::bytes_used() const {
 }
 
 void ExecutionHistory::MakeRoom(std::size_t records) {
+  assert(records <= capacity_);
   if (empty()) Clear();
-  if (!wrapped_) {
-    if (head() + records <= capacity_) {
-      limit_ = ring_.get() + capacity_;
+  for (;;) {
+    if (!wrapped_) {
+      if (head() + records <= capacity_) {
+        limit_ = ring_.get() + capacity_;
+        return;
+      }
+      // The rest of the ring is too short: the entry goes to its start, over the oldest ones.
+      end_ = head();
+      top_ = ring_.get();
+      wrapped_ = true;
+    }
+    // The oldest entries up to the first one that starts past the room go, in one piece.
+    std::size_t free_to = head() + std::max(records, room_ahead_);
+    if (free_to <= tail_) {
+      limit_ = ring_.get() + tail_;
       return;
     }
-    // The rest of the ring is too short: the entry goes to its start, over the oldest ones.
-    end_ = head();
-    top_ = ring_.get();
-    wrapped_ = true;
-  }
-  // The oldest entries up to the first one that starts past the room go, in one piece.
-  std::size_t free_to = head() + std::max(records, room_ahead_);
-  if (free_to <= tail_) {
-    limit_ = ring_.get() + tail_;
-    return;
-  }
-  while (free_to < end_ && !OpensEntry(ring_[free_to])) ++free_to;
-  if (free_to < end_) {
-    tail_ = free_to;
-    limit_ = ring_.get() + tail_;
-  } else {
-    // Every entry up to the end of the ring goes: the newest lie from its start on.
+    while (free_to < end_ && !OpensEntry(ring_[free_to])) ++free_to;
+    if (free_to < end_) {
+      tail_ = free_to;
+      limit_ = ring_.get() + tail_;
+      return;
+    }
+    // Every entry up to the end of the ring goes: the newest lie from its start on. The room
+    // after them may still be too short for a large entry, so it is looked for once more.
     tail_ = 0;
     wrapped_ = false;
-    limit_ = ring_.get() + capacity_;
   }
 }
 
 void ExecutionHistory::BeforeEdit(const CPU& cpu, int address, int length) {
   const std::size_t records =
       3 + static_cast<std::size_t>(length / 4) + static_cast<std::size_t>(length % 4);
+  assert(length < 0 || (address >= 0 && address <= CPU::kMemorySize - length));
   if (length < 0 || records > capacity_) {
     Clear();
     return;

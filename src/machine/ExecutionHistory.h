@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -106,9 +107,10 @@ class ExecutionHistory {
   static constexpr Record kFar = Record{1} << 55;
   static constexpr Record kAddressMask = (Record{1} << 21) - 1;
 
-  // The most records one step appends: an entry with a far program counter, a failed check,
-  // and the largest instruction (sixteen words and the stack pointer, or sixteen registers and
-  // the stack pointer).
+  // The room a step asks for. The most one step appends is 21 records: an entry with a far
+  // program counter (three), a failed check, and the largest instruction (sixteen words and the
+  // stack pointer, or sixteen registers and the stack pointer). Every append is checked against
+  // the room in builds with assertions.
   static constexpr std::size_t kStepRecords = 32;
 
   static Record Address(int address) { return static_cast<std::uint32_t>(address + 1); }
@@ -117,7 +119,10 @@ class ExecutionHistory {
     return (record & kMarks) == 0 && KindOf(record) == kEntry;
   }
 
-  void Append(Record record) { *top_++ = record; }
+  void Append(Record record) {
+    assert(top_ >= ring_.get() && top_ < limit_ && limit_ <= ring_.get() + capacity_);
+    *top_++ = record;
+  }
   void OpenEntry(int pc, unsigned char compare, int started, int error_code,
                  int instruction_address, int last_read, int last_write, int last_access,
                  bool by_hand) {
@@ -130,6 +135,7 @@ class ExecutionHistory {
     // of the step, but kept only when the entry needs it.
     const bool far = static_cast<unsigned>(pc) > kAddressMask;
     Record* const top = top_;
+    assert(top >= ring_.get() && limit_ - top >= 3 && limit_ <= ring_.get() + capacity_);
     top[0] = entry | (far ? kFar : static_cast<unsigned>(pc));
     top[1] = kMarks | Address(last_access) << 42 | Address(last_write) << 21 | Address(last_read);
     top[2] = Record{kFarProgramCounter} << kKindShift | static_cast<std::uint32_t>(pc);
@@ -140,6 +146,9 @@ class ExecutionHistory {
   static void Restore(CPU& cpu, Record record);
 
   struct FreeRing {
+    FreeRing() : bytes(0) {}
+    explicit FreeRing(std::size_t allocated) : bytes(allocated) {}
+    std::size_t bytes;  // as allocated, the slack past the last record included
     void operator()(Record* ring) const;
   };
   std::unique_ptr<Record[], FreeRing> ring_;

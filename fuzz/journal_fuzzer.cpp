@@ -1,0 +1,194 @@
+// Drives the journal behind "Back" with steps, memory edits and Backs chosen by the input, on
+// rings of a few kilobytes, and checks after every action what its user relies on: the journal
+// never holds more than its budget, Back never reaches past what it kept, and the machine after
+// some Backs is exactly the machine of the shorter run, replayed from the start.
+//
+// An input is a ring size byte, a program of up to 32 instructions (seven bytes each: the
+// instruction's place in the table, the scheme with a top bit that leaves the value unbounded,
+// the register byte and the operand value), then actions to its end: steps, edits of any size
+// and place, and Backs (fuzz/journal_seeds.py writes the seeds).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "machine/CPU.h"
+#include "machine/ExecutionHistory.h"
+#include "machine/InstructionSet.h"
+
+namespace {
+
+constexpr int kMaxActions = 4000;
+constexpr int kMaxInstructions = 32;
+// Each comparison replays the run on a cleared machine: the first few Backs of an input are
+// checked at once, the rest at its end.
+constexpr int kMaxComparisons = 8;
+
+void require(bool condition, const char* what, std::size_t action) {
+  if (condition) return;
+  std::fprintf(stderr, "the journal broke its promise after action %zu: %s\n", action, what);
+  std::abort();
+}
+
+// Reads the input from the front; past its end every read gives zero.
+struct Input {
+  const uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+
+  bool done() const { return at >= size; }
+  unsigned byte() { return at < size ? data[at++] : 0; }
+  unsigned word16() { return byte() | byte() << 8; }
+  std::uint32_t word32() { return word16() | static_cast<std::uint32_t>(word16()) << 16; }
+};
+
+struct Action {
+  bool edit = false;
+  int address = 0;
+  std::vector<unsigned char> bytes;
+};
+
+// The program as bytes at the program origin, instructions of the table with their operands.
+std::vector<unsigned char> program_from(Input& in) {
+  std::vector<unsigned char> code;
+  const int count = static_cast<int>(in.byte() % kMaxInstructions) + 1;
+  for (int i = 0; i < count; ++i) {
+    const InstructionInfo& info = instruction_table[in.byte() % kInstructionCount];
+    const unsigned scheme_byte = in.byte();
+    const int word = info.number * 10 + static_cast<int>((scheme_byte & 0x7f) % 10);
+    code.push_back(static_cast<unsigned char>(word));
+    code.push_back(static_cast<unsigned char>(word >> 8));
+    const unsigned reg = in.byte() % CPU::kRegisterCount;
+    if (info.form == InstructionForm::kTwoOperand) code.push_back(static_cast<unsigned char>(reg));
+    // A value in memory most of the time, so that reads, writes and jumps mostly succeed.
+    std::uint32_t value = in.word32();
+    if (!(scheme_byte & 0x80)) value %= CPU::kMemorySize;
+    if (info.form != InstructionForm::kNoOperand)
+      for (int b = 0; b < 4; ++b) code.push_back(static_cast<unsigned char>(value >> (8 * b)));
+  }
+  return code;
+}
+
+void load(CPU& cpu, const std::vector<unsigned char>& code) {
+  cpu.ClearMemory();
+  std::memcpy(cpu.memory + CPU::kProgramOrigin, code.data(), code.size());
+  cpu.program_start = CPU::kProgramOrigin;
+  cpu.program_end = CPU::kProgramOrigin + static_cast<int>(code.size()) - 1;
+  cpu.delay = 0;
+  cpu.Initialize();
+  // As a new machine has them: a start leaves the last run's error detail (unread while there is
+  // no error) and its last access behind, which the machines of two inputs do not share.
+  cpu.error_detail = 0;
+  cpu.error_instruction = -1;
+  cpu.last_access = -1;
+}
+
+void apply(CPU& cpu, const Action& action) {
+  if (action.edit) {
+    std::memcpy(cpu.memory + action.address, action.bytes.data(), action.bytes.size());
+  } else {
+    cpu.halted = 0;  // a press of Step goes on after an error or exit
+    cpu.Step();
+  }
+}
+
+// Everything Back restores, named for the report; `halted` is left out, as Back always sets it.
+// Returns the first field that differs, or null.
+const char* difference(const CPU& a, const CPU& b) {
+  if (std::memcmp(a.int_registers, b.int_registers, sizeof a.int_registers) != 0)
+    return "registers";
+  if (std::memcmp(a.float_registers, b.float_registers, sizeof a.float_registers) != 0)
+    return "float registers";
+  if (a.pc != b.pc) return "pc";
+  if (a.sp != b.sp) return "sp";
+  if (a.compare != b.compare) return "comparison";
+  if (a.started != b.started) return "started";
+  if (a.error_code != b.error_code || a.error_check != b.error_check ||
+      a.error_detail != b.error_detail || a.error_instruction != b.error_instruction)
+    return "error";
+  if (a.instruction_address != b.instruction_address) return "instruction address";
+  if (a.last_read != b.last_read || a.last_write != b.last_write || a.last_access != b.last_access)
+    return "access marks";
+  if (std::memcmp(a.memory, b.memory, CPU::kMemorySize) != 0) return "memory";
+  return nullptr;
+}
+
+// The machine, after all that was done and undone, against a machine that only did what is left.
+void compare_with_replay(const CPU& cpu, CPU& replay, const std::vector<unsigned char>& code,
+                         const std::vector<Action>& done) {
+  load(replay, code);
+  for (const Action& action : done) apply(replay, action);
+  if (const char* field = difference(cpu, replay)) {
+    std::fprintf(stderr, "%s differ from the shorter run's\n", field);
+    require(false, "Back equals the shorter run", done.size());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static CPU* cpu = new CPU(nullptr);
+  static CPU* replay = new CPU(nullptr);
+  Input in{data, size};
+
+  ExecutionHistory journal(2048 + in.byte() * 64);
+  const std::vector<unsigned char> code = program_from(in);
+  load(*cpu, code);
+  cpu->SetJournal(&journal);
+  // An edit takes room for its opening (three records: the entry, the marks and room for a
+  // program counter outside memory), one record per four bytes and one per byte left over.
+  const std::size_t records = journal.budget() / 8;
+  auto kept = [records](std::size_t length) { return 3 + length / 4 + length % 4 <= records; };
+
+  std::vector<Action> done;
+  int compared = 0;
+  std::size_t reachable = 0;  // the first action Back may still reach
+  while (!in.done() && done.size() < kMaxActions) {
+    const unsigned kind = in.byte();
+    switch (kind % 4) {
+      case 0:
+      case 1:
+        for (unsigned n = in.byte() % 64 + 1; n > 0; --n) {
+          apply(*cpu, done.emplace_back());
+          require(!journal.empty(), "a step is kept", done.size());
+          require(journal.bytes_used() <= journal.budget(), "within the budget", done.size());
+        }
+        break;
+      case 2: {
+        const unsigned length = kind & 0x80 ? in.word16() + 1 : in.byte() % 16 + 1;
+        Action edit{true, static_cast<int>(in.word32() % (CPU::kMemorySize - length + 1)),
+                    std::vector<unsigned char>(length, static_cast<unsigned char>(in.byte()))};
+        if (kind & 0x40) edit.address = CPU::kProgramOrigin + static_cast<int>(kind & 0x3f);
+        if (edit.address > CPU::kMemorySize - static_cast<int>(length))
+          edit.address = CPU::kMemorySize - static_cast<int>(length);
+        journal.BeforeEdit(*cpu, edit.address, static_cast<int>(length));
+        apply(*cpu, edit);
+        done.push_back(std::move(edit));
+        require(journal.bytes_used() <= journal.budget(), "within the budget", done.size());
+        if (!kept(length)) {
+          require(journal.empty(), "an edit larger than the journal empties it", done.size());
+          reachable = done.size();
+        } else {
+          require(journal.NewestByHand(), "an edit is kept as one", done.size());
+        }
+        break;
+      }
+      case 3: {
+        for (unsigned n = in.byte() % 32 + 1; n > 0 && journal.Back(*cpu); --n) {
+          require(done.size() > reachable, "Back stays within what was kept", done.size());
+          done.pop_back();
+        }
+        require(journal.entries() <= done.size() - reachable, "entries counted", done.size());
+        if (compared < kMaxComparisons) {
+          ++compared;
+          compare_with_replay(*cpu, *replay, code, done);
+        }
+        break;
+      }
+    }
+  }
+  compare_with_replay(*cpu, *replay, code, done);
+  cpu->SetJournal(nullptr);
+  return 0;
+}
