@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/CPU.h"
 #include "runner/CheckedOutput.h"
 #include "runner/InstructionTracer.h"
 #include "runner/JsonWriter.h"
@@ -29,6 +30,7 @@ void write_text(std::FILE* out, const std::string& text) {
 bool parse_runner_options(int argc, const char* const* argv, RunnerOptions* options,
                           std::string* error) {
   bool options_done = false;
+  long long dumped_bytes = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (!options_done && argument.size() > 1 && argument[0] == '-') {
@@ -52,6 +54,13 @@ bool parse_runner_options(int argc, const char* const* argv, RunnerOptions* opti
         if (!parse_memory_dump(inline_value ? argument.substr(7) : argv[++i], &dump, error))
           return false;
         options->dumps.push_back(dump);
+        // However many dumps are asked for, one run shows at most the whole memory.
+        dumped_bytes += dump.length;
+        if (dumped_bytes > CPU::kMemorySize) {
+          *error = "the dumps of one run show at most the whole memory, " +
+                   with_thousands(CPU::kMemorySize) + " bytes in all";
+          return false;
+        }
       } else if (argument == "-n" || argument == "--max-steps" ||
                  argument.rfind("--max-steps=", 0) == 0) {
         const bool inline_value = argument.size() > 11 && argument[11] == '=';
@@ -105,7 +114,7 @@ void write_runner_help(std::FILE* out) {
       "  -d, --dump ADDRESS:LENGTH  also show LENGTH bytes of memory from ADDRESS, a number\n"
       "                     or a label with an offset (:data, :data+8, :a:b+8), in hex and\n"
       "                     decimal (LENGTH is behind the last colon);\n"
-      "                     give it again for more\n"
+      "                     give it again for more, up to the whole memory in all\n"
       "  -s, --symbols      also show the labels and their addresses\n"
       "  -h, --help         print this help\n"
       "\n"
