@@ -1,6 +1,8 @@
 // The main window as a student first sees it: every control where it belongs, with its label,
 // tooltip, colours and initial active state.
 // gtest comes first: the toolkit's X headers define None, which gtest uses as a name.
+#include <gtest/gtest.h>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -11,7 +13,6 @@
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Roller.H>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -39,9 +40,7 @@ struct WidgetRow {
   bool active;
 };
 
-std::string text_or_empty(const char* s) {
-  return s ? s : "";
-}
+std::string text_or_empty(const char* s) { return s ? s : ""; }
 
 }  // namespace
 
@@ -49,12 +48,9 @@ class MainWindowLayoutTest : public SimulatorTest {};
 
 TEST_F(MainWindowLayoutTest, EveryWidgetHasItsPositionLabelTooltipAndInitialState) {
   const WidgetRow rows[] = {
-      {"gt_box", [](MainWindow* m) { return m->gt_box; }, 30, 10, 10, 10, "GT", 7, kComparisonTip,
-       true},
-      {"eq_box", [](MainWindow* m) { return m->eq_box; }, 30, 20, 10, 10, "EQ", 7, kComparisonTip,
-       true},
-      {"lt_box", [](MainWindow* m) { return m->lt_box; }, 30, 30, 10, 10, "LT", 7, kComparisonTip,
-       true},
+      {"gt_box", [](MainWindow* m) { return m->gt_box; }, 30, 10, 10, 10, "GT", 7, kComparisonTip, true},
+      {"eq_box", [](MainWindow* m) { return m->eq_box; }, 30, 20, 10, 10, "EQ", 7, kComparisonTip, true},
+      {"lt_box", [](MainWindow* m) { return m->lt_box; }, 30, 30, 10, 10, "LT", 7, kComparisonTip, true},
       {"err_box", [](MainWindow* m) { return m->err_box; }, 60, 30, 10, 10, "ERR", 7,
        "Indicates a runtime error.", true},
       {"exec_box", [](MainWindow* m) { return m->exec_box; }, 100, 30, 10, 10, "EXEC", 7,
@@ -63,8 +59,8 @@ TEST_F(MainWindowLayoutTest, EveryWidgetHasItsPositionLabelTooltipAndInitialStat
        kDefaultSize, "Stack pointer", true},
       {"pc_output", [](MainWindow* m) { return m->pc_output; }, 30, 463, 150, 20, "PC",
        kDefaultSize, "Program counter", true},
-      {"address_input", [](MainWindow* m) { return m->address_input; }, 264, 23, 100, 20, "Address",
-       10, nullptr, true},
+      {"address_input", [](MainWindow* m) { return m->address_input; }, 264, 23, 100, 20,
+       "Address", 10, nullptr, true},
       {"update_mode_button", [](MainWindow* m) { return m->update_mode_button; }, 365, 23, 90, 20,
        "Update Mode", 10, nullptr, true},
       {"ascii_view_button", [](MainWindow* m) { return m->ascii_view_button; }, 455, 23, 100, 20,
@@ -165,8 +161,8 @@ TEST_F(MainWindowLayoutTest, RegisterOutputsAreLabelledBlackWithWhiteText) {
 }
 
 TEST_F(MainWindowLayoutTest, IndicatorsAreBlackThinDownBoxesLabelledOnTheRight) {
-  for (Fl_Box* box :
-       {window->gt_box, window->eq_box, window->lt_box, window->err_box, window->exec_box}) {
+  for (Fl_Box* box : {window->gt_box, window->eq_box, window->lt_box, window->err_box,
+                      window->exec_box}) {
     SCOPED_TRACE(box->label());
     EXPECT_EQ(box->box(), FL_THIN_DOWN_BOX);
     EXPECT_EQ(box->color(), FL_BLACK);
