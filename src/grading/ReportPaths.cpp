@@ -37,8 +37,6 @@ std::vector<std::pair<std::string, std::string>> reports_asked_for(const GraderO
   if (!options.feedback.empty()) reports.emplace_back("--feedback", options.feedback);
   if (!options.gradescope.empty()) reports.emplace_back("--gradescope", options.gradescope);
   if (!options.prairielearn.empty()) reports.emplace_back("--prairielearn", options.prairielearn);
-  if (!options.gradescope.empty()) reports.emplace_back("--gradescope", options.gradescope);
-  if (!options.prairielearn.empty()) reports.emplace_back("--prairielearn", options.prairielearn);
   return reports;
 }
 }  // namespace
