@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/editor/SizeLimitedEditor.h"
 #include "ui/editor/SourceHighlighting.h"
 #include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/MainWindowCallbacks.h"
@@ -112,7 +113,7 @@ EditorWindow* new_view() {
   menu->copy(menuitems, window);
   window->menu_bar = menu;
   add_file_menus(window);
-  Fl_Text_Editor* editor = new Fl_Text_Editor(0, 30, 660, 370);
+  Fl_Text_Editor* editor = new SizeLimitedEditor(0, 30, 660, 370);
   window->text_editor = editor;
   editor->buffer(textbuf);
   editor->wrap_mode(Fl_Text_Display::WRAP_AT_COLUMN, 0);
