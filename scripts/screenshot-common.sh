@@ -20,11 +20,13 @@ trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
 export DISPLAY=$display HOME=$scratch/home
 for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
 
-# The id of the first window with this title, waiting up to ten seconds for it; fails without.
+# The id of the first window with this title, or with a document's name before it ("sort.zib -
+# Zib CPU"), waiting up to ten seconds for it; fails without.
 window_named() {
   local id
   for _ in $(seq 100); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\"" 'index($0, t) {print $1; exit}')
+    id=$(xwininfo -root -tree 2>/dev/null |
+      awk -v t="\"$1\"" -v u=" - $1\"" 'index($0, t) || index($0, u) {print $1; exit}')
     [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.1
   done

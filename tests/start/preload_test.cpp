@@ -82,6 +82,8 @@ TEST_F(PreloadTest, AProgramOpensAsTheDocumentUnmodifiedUnderItsName) {
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(filename, path);
   EXPECT_EQ(editor_title(), path.substr(path.rfind('/') + 1));
+  // The main window names it too, whether the editor is shown or not.
+  EXPECT_EQ(std::string(window->label()), path.substr(path.rfind('/') + 1) + " - Zib CPU");
   EXPECT_TRUE(window->assemble_button->active());
   EXPECT_FALSE(window->execute_button->active());
 }

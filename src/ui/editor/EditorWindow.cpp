@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ui/editor/SizeLimitedEditor.h"
 #include "ui/editor/SourceHighlighting.h"
 #include "ui/main_window/AssembleCommand.h"
+#include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MainWindowCallbacks.h"
 
 Fl_Text_Buffer* textbuf = nullptr;
@@ -24,6 +26,7 @@ int loading = 0;
 bool file_has_byte_order_mark = false;
 
 namespace {
+constexpr char kProgramTitle[] = "Zib CPU";
 // Wide enough for five digits of the editor's text.
 constexpr int kLineNumberWidth = 50;
 }  // namespace
@@ -160,10 +163,26 @@ void set_title(Fl_Window* window) {
   if (window) window->label(title);
 }
 
+namespace {
+// The main window's title names the document, so that a student sees which file is loaded.
+void show_document_name(EditorWindow* editor) {
+  if (!editor || !editor->main_window) return;
+  std::string label = kProgramTitle;
+  if (filename[0] != '\0') {
+    const char* slash = std::strrchr(filename, '/');
+    label = std::string(slash ? slash + 1 : filename) + " - " + kProgramTitle;
+  }
+  Fl_Window* main_window = editor->main_window;
+  if (!main_window->label() || label != main_window->label())
+    main_window->copy_label(label.c_str());
+}
+}  // namespace
+
 void changed_cb(int, int inserted, int deleted, int, const char*, void* data) {
   EditorWindow* editor = static_cast<EditorWindow*>(data);
   if ((inserted || deleted) && !loading) changed = 1;
   set_title(editor);
+  show_document_name(editor);
   note_file_name(editor);
   // A file read in leaves its cursor in view. The display takes in a change only after this
   // callback, so scrolling now would count its line numbers from a stale top line: the scroll
