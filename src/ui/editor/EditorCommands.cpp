@@ -20,12 +20,28 @@ std::string choose_file(const char* prompt, const char* pattern) {
   return chosen ? std::string(chosen) : std::string();
 }
 
-// The path as an alert shows it: the toolkit's alert holds about a thousand characters, so a
-// longer path is shortened in the middle to keep the system's error text in view.
+// The path as an alert shows it: the toolkit's alert holds about a thousand characters and never
+// wraps, so a longer path is shortened in the middle to keep the system's error text in view, and
+// the rest is broken into lines short enough for the alert to fit the screen.
 std::string path_for_alert(const std::string& path) {
   constexpr size_t kShown = 400;
-  if (path.size() <= 2 * kShown) return path;
-  return path.substr(0, kShown) + "..." + path.substr(path.size() - kShown);
+  constexpr size_t kLineLength = 100;
+  const std::string shown = path.size() <= 2 * kShown ? path
+                                                      : path.substr(0, kShown) + "..." +
+                                                            path.substr(path.size() - kShown);
+  std::string lines;
+  size_t on_line = 0;
+  for (char c : shown) {
+    // A line ends only before the first byte of a character.
+    const bool starts_character = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (starts_character && on_line == kLineLength) {
+      lines += '\n';
+      on_line = 0;
+    }
+    lines += c;
+    if (starts_character) ++on_line;
+  }
+  return lines;
 }
 
 EditorWindow* as_editor(void* data) {
