@@ -115,6 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "- Warning: label :nirgendwo is not defined \\(line 3\\)\n",
                       "\n### end: passed, 1 of 1 point\n"},
                      {"could not be graded"}},
+        FeedbackCase{"slip_and_unfilled_label",
+                     R"({"cases": [{"name": "end", "expect": {"registers": {"B": 1}}}]})",
+                     "vertippt.zib",
+                     "text:loadB #1\njmp :nirgendwo\nend\n",
+                     {"\n## The assembler's warnings\n\n"
+                      "- Warning: loadB is read as load B \\(line 1\\): put a blank behind the "
+                      "mnemonic\n"
+                      "- Warning: label :nirgendwo is not defined \\(line 2\\)\n",
+                      "Program counter outside memory: address -2147483634 is the placeholder of "
+                      "label :nirgendwo (line 2), which is not defined`\n"},
+                     {"could not be graded"}},
         FeedbackCase{"not_assembling",
                      suite_with("größte", false),
                      "broken.zib",
