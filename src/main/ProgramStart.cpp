@@ -13,6 +13,7 @@
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
 #include "main/CaseReplay.h"
+#include "main/SimulatorCommandLine.h"
 #include "main/ZoomStart.h"
 #include "ui/PreferencesFile.h"
 #include "ui/editor/EditorWindow.h"
@@ -52,7 +53,9 @@ void preload_source(MainWindow* window, const char* path) {
 }
 
 void preload_from_command_line(MainWindow* window, int argc, char** argv) {
-  if (argc > 1) preload_source(window, argv[1]);
+  // "--" ends the options, so that a file whose name begins with "-" can be named.
+  const int first = argc > 1 && std::strcmp(argv[1], "--") == 0 ? 2 : 1;
+  if (argc > first) preload_source(window, argv[first]);
 }
 
 void apply_start_zoom(MainWindow* window, int asked, ZoomPreference* remembered) {
@@ -64,15 +67,23 @@ void apply_start_zoom(MainWindow* window, int asked, ZoomPreference* remembered)
 }
 
 int run_simulator(int argc, char** argv) {
-  const int asked_zoom = take_zoom_option(&argc, argv);
-  if (asked_zoom < 0) {
-    std::fprintf(stderr, "zib-cpu: --zoom takes one of 75, 90, 100, 125, 150, 200, 250 or 300\n");
-    return 2;
+  // A repeated --zoom takes the last value, as the other programs' options do.
+  int asked_zoom = 0;
+  for (int zoom; (zoom = take_zoom_option(&argc, argv)) != 0;) {
+    if (zoom < 0) {
+      std::fprintf(stderr, "zib-cpu: --zoom takes one of 75, 90, 100, 125, 150, 200, 250 or 300\n");
+      return 2;
+    }
+    asked_zoom = zoom;
   }
   const bool replay = argc > 1 && std::strcmp(argv[1], "--setup") == 0;
   if (replay && argc != 4) {
     std::fprintf(stderr, "Usage: zib-cpu --setup SUITE.json:CASE PROGRAM.zib\n");
     return 2;
+  }
+  if (!replay) {
+    const int status = answer_simulator_command_line(argc, argv, stdout, stderr);
+    if (status >= 0) return status;
   }
   // Before anything asks the toolkit for a preference: a damaged file must not stop the start.
   const std::string preferences_news = set_aside_damaged_preferences(user_preferences_path());

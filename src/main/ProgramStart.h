@@ -15,8 +15,8 @@ MainWindow* create_simulator();
 // alert gives the path and the reason, and the window starts as without a file.
 void preload_source(MainWindow* window, const char* path);
 
-// Opens the file named by the first command-line argument, if there is one; further arguments
-// are ignored.
+// Opens the file named by the first command-line argument (after a "--"), if there is one; a
+// second one was refused before (see SimulatorCommandLine.h).
 void preload_from_command_line(MainWindow* window, int argc, char** argv);
 
 // Sets the window's zoom as the program starts (see start_zoom) and keeps choices made with the
