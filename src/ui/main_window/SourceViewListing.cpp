@@ -24,6 +24,9 @@ Fl_Box* make_cell(int x, int y, int w, int h, const char* text, int text_size) {
   cell->color(FL_BLACK);
   cell->labelcolor(FL_WHITE);
   cell->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
+  // The listing's tooltip would cover the rows a student clicks: over a row (its cells and the
+  // row itself) there is none, it shows over the listing's free space and scroll bar.
+  cell->tooltip("");
   return cell;
 }
 
@@ -97,6 +100,7 @@ void SourceView::AddRow(int position, int number, int address) {
   const int text_size = main_window->zoom.Font(FL_NORMAL_SIZE);
   Fl_Group* row = new Fl_Group(row_x, row_y, row_width, row_height);
   row->color(FL_BLACK);
+  row->tooltip("");
   Fl_Box* text_cell = make_cell(row_x, row_y, row_width / 2, row_height, label, text_size);
   text_cell->user_data(reinterpret_cast<void*>(static_cast<fl_intptr_t>(position)));
   if (*p == ';') {
