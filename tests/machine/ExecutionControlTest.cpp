@@ -500,7 +500,8 @@ TEST_F(ExecutionControlTest, TheDelayInputAcceptsNonNegativeDecimalNumbers) {
     window->delay_input->value(c.text);
     window->delay_input->do_callback();
     EXPECT_EQ(cpu().delay, c.delay);
-    EXPECT_STREQ(window->delay_input->value(), c.text) << "the text stays as typed";
+    // The field shows the delay taken, not text read as something else.
+    EXPECT_EQ(std::string(window->delay_input->value()), std::to_string(c.delay));
   }
 }
 

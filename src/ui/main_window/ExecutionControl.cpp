@@ -6,6 +6,7 @@
 #include <FL/Fl_Roller.H>
 
 #include <cstdio>
+#include <cstring>
 
 #include "machine/CPU.h"
 #include "machine/DecimalText.h"
@@ -125,9 +126,14 @@ void delay_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window || !window->delay_input) return;
   int milliseconds = read_decimal_int(window->delay_input->value());
-  if (milliseconds < 0) return;  // a negative delay is ignored
-  window->cpu->delay = milliseconds;
-  window->run_driver->DelayChanged();
+  if (milliseconds >= 0) {  // a negative delay is ignored
+    window->cpu->delay = milliseconds;
+    window->run_driver->DelayChanged();
+  }
+  // The field shows the delay in effect, not text that was read as something else.
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", window->cpu->delay);
+  if (std::strcmp(text, window->delay_input->value()) != 0) window->delay_input->value(text);
 }
 
 void delay_roller_cb(Fl_Widget*, void* data) {

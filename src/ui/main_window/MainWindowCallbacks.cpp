@@ -6,6 +6,7 @@
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Repeat_Button.H>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "machine/DecimalText.h"
@@ -53,7 +54,14 @@ void absolute_address_cb(Fl_Widget*, void* data) {
   MainWindow* window = static_cast<MainWindow*>(data);
   if (!window || !window->memory_region || !window->address_input) return;
   int address = read_decimal_int(window->address_input->value());
-  if (address < 0 || address > 1048575) return;
+  if (address < 0 || address > 1048575) {
+    // Not taken: the field shows again the address the grid shows.
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", window->memory_region->user_address);
+    window->address_input->value(text);
+    window->memory_region->redraw();
+    return;
+  }
   window->memory_region->user_address = address;
   window->memory_region->redraw();
   window->address_input->redraw();
