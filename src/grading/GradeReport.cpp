@@ -14,6 +14,18 @@ std::string seconds_text(double seconds) {
   return text;
 }
 
+// The assembler's warnings about a program that assembled: the slips that explain many a
+// failed check (an undefined label makes a jump go outside memory).
+std::vector<std::string> warnings_of(const ProgramGrade& grade) {
+  return grade.problem.empty() ? grade.messages : std::vector<std::string>();
+}
+
+std::string joined_warnings(const ProgramGrade& grade) {
+  std::string text;
+  for (const std::string& warning : warnings_of(grade)) text += warning + "\n";
+  return text;
+}
+
 bool ran_and_failed(const CaseOutcome& outcome) {
   return !outcome.passed && !outcome.unusable && !outcome.ended.empty();
 }
@@ -83,6 +95,8 @@ std::string grade_table(const Suite& suite, const std::vector<ProgramGrade>& gra
                  "\n";
       }
     }
+    for (const std::string& warning : warnings_of(grade))
+      table += indent + "  " + table_text(warning) + "\n";
     table +=
         row("", "total", points_text(grade.Points()) + "/" + points_text(grade.MaxPoints()), "");
     if (grade.AllPassed()) ++all_passed;
@@ -131,6 +145,8 @@ std::string grade_json(const Suite& suite, const std::vector<ProgramGrade>& grad
     json.Bool(grade.AllPassed());
     json.Key("problem");
     json.StringOrNull(grade.problem);
+    json.Key("warnings");
+    json.Strings(warnings_of(grade));
     json.Key("cases");
     json.BeginArray();
     for (const CaseOutcome& outcome : grade.cases) {
@@ -146,6 +162,8 @@ std::string grade_json(const Suite& suite, const std::vector<ProgramGrade>& grad
       json.Key("failure");
       json.StringOrNull(outcome.failure);
       json.Key("ended");
+      json.StringOrNull(outcome.end_keyword);
+      json.Key("ended_in_words");
       json.StringOrNull(outcome.ended);
       json.Key("instructions");
       json.Integer(outcome.instructions);
@@ -208,7 +226,8 @@ std::string grade_junit(const Suite& suite, const std::vector<ProgramGrade>& gra
               "    <properties>\n      <property name=\"points\" value=\"" +
               points_text(grade.Points()) + "\"/>\n      <property name=\"max_points\" value=\"" +
               points_text(grade.MaxPoints()) + "\"/>\n    </properties>\n" + cases +
-              "    <system-out></system-out>\n    <system-err></system-err>\n  </testsuite>\n";
+              "    <system-out></system-out>\n    <system-err>" + xml_text(joined_warnings(grade)) +
+              "</system-err>\n  </testsuite>\n";
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"" +
          xml_text(suite.title.empty() ? suite.path : suite.title) + "\" tests=\"" +

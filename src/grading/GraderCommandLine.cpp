@@ -15,7 +15,9 @@
 #include "grading/ReportFile.h"
 #include "grading/ReportMerge.h"
 #include "grading/ReportPaths.h"
+#include "grading/ReportText.h"
 #include "grading/Suite.h"
+#include "grading/SuiteCheck.h"
 
 namespace {
 constexpr int kMostJobs = 256;
@@ -94,7 +96,7 @@ bool parse_grader_options(int argc, const char* const* argv, GraderOptions* opti
       options_done = true;
     } else if (argument == "-h" || argument == "--help") {
       options->help = true;
-    } else if (argument == "-j" || argument.rfind("--jobs", 0) == 0 ||
+    } else if (argument == "-j" || argument == "--jobs" || argument.rfind("--jobs=", 0) == 0 ||
                (argument.rfind("-j", 0) == 0 && argument.size() > 2)) {
       std::string value;
       if (argument.rfind("-j", 0) == 0 && argument.size() > 2) {
@@ -127,6 +129,22 @@ bool parse_grader_options(int argc, const char* const* argv, GraderOptions* opti
         return false;
     } else if (argument == "--case" || argument.rfind("--case=", 0) == 0) {
       if (!option_value(argc, argv, &i, "--case", &options->case_name, error)) return false;
+    } else if (argument == "--time-limit" || argument.rfind("--time-limit=", 0) == 0) {
+      std::string value;
+      if (!option_value(argc, argv, &i, "--time-limit", &value, error)) return false;
+      char* end;
+      const double seconds = std::strtod(value.c_str(), &end);
+      if (*end || value.find_first_not_of("0123456789.") != std::string::npos ||
+          !(seconds > 0 && seconds <= Suite::kLongestTimeLimit)) {
+        *error =
+            "the time limit must be a number of seconds, more than 0 and at most 3600, "
+            "not '" +
+            value + "'";
+        return false;
+      }
+      options->time_limit = seconds;
+    } else if (argument == "--reference" || argument.rfind("--reference=", 0) == 0) {
+      if (!option_value(argc, argv, &i, "--reference", &options->reference, error)) return false;
     } else if (argument == "--merge") {
       options->merge = true;
     } else {
@@ -183,6 +201,11 @@ void write_grader_help(std::FILE* out) {
                "\n"
                "Options:\n"
                "  -j N, --jobs N    grade with N worker processes (default: one per processor)\n"
+               "  --time-limit S    give each case S seconds (default 10) unless the suite sets\n"
+               "                    its own time_limit for the case; a run ends by the clock\n"
+               "                    as well as by max_steps\n"
+               "  --reference FILE  grade a model solution first; the suite is refused unless\n"
+               "                    it gets every point\n"
                "  --csv FILE        write the points per program and case as CSV\n"
                "  --json FILE       write the whole report as JSON\n"
                "  --junit FILE      write a JUnit XML report, for learning platforms and CI\n"
@@ -233,6 +256,20 @@ int run_zibgrade(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     std::fprintf(err, "zibgrade: %s\n", error.c_str());
     return kGradeSuiteUnusable;
   }
+  if (options.time_limit > 0) set_default_time_limit(&suite, options.time_limit);
+  if (!options.reference.empty()) {
+    const std::string refusal = reference_refusal(suite, options.reference);
+    if (!refusal.empty()) {
+      std::fprintf(err, "zibgrade: %s", refusal.c_str());
+      return kGradeSuiteUnusable;
+    }
+  }
+  const SuiteCheck check = check_suite_with_programs(suite, options.programs);
+  if (!check.errors.empty()) {
+    for (const std::string& message : check.errors)
+      std::fprintf(err, "zibgrade: %s\n", message.c_str());
+    return kGradeSuiteUnusable;
+  }
   if (!options.case_name.empty()) {
     const SuiteCase* chosen = suite.Find(options.case_name);
     if (!chosen) {
@@ -247,6 +284,8 @@ int run_zibgrade(int argc, const char* const* argv, std::FILE* out, std::FILE* e
 
   bool written = true;
   if (options.case_name.empty()) {
+    for (const std::string& warning : check.warnings)
+      std::fprintf(out, "warning: %s\n", table_text(warning).c_str());
     std::fputs(grade_table(suite, grades).c_str(), out);
   } else {
     for (const ProgramGrade& grade : grades) std::fputs(case_run_text(suite, grade).c_str(), out);

@@ -30,6 +30,9 @@ struct GraderOptions {
   // Merge the JSON reports of a class graded in parts instead of grading.
   bool merge = false;
   std::vector<std::string> reports;
+  double time_limit = 0;  // seconds for each case without its own; 0: the suite's
+  // A model solution graded first: the suite is refused unless it gets every point.
+  std::string reference;
   bool help = false;
 };
 

@@ -179,10 +179,15 @@ class WorkerPool {
     while ((newline = worker->received.find('\n')) != std::string::npos) {
       const std::string line = worker->received.substr(0, newline + 1);
       worker->received.erase(0, newline + 1);
-      ProgramGrade grade;
-      if (worker->queued.empty() || !decode_grade(line, &grade)) continue;
+      if (worker->queued.empty()) continue;
+      // Each line answers the file at the front of the queue, read or not: skipping one would
+      // file every later grade of this worker under the wrong program.
       const long index = worker->queued.front();
       worker->queued.pop_front();
+      ProgramGrade grade;
+      if (!decode_grade(line, &grade) || grade.path != paths_[index]) {
+        grade = Ungraded(index, "the grader's worker sent a result that cannot be read");
+      }
       grades_[index] = grade;
       done_[index] = true;
     }
@@ -199,20 +204,25 @@ class WorkerPool {
     if (index >= 0 && !done_[index]) {
       std::string reason = "the grader's worker stopped while running this program";
       if (WIFSIGNALED(status)) reason += " (signal " + std::to_string(WTERMSIG(status)) + ")";
-      ProgramGrade grade;
-      grade.path = paths_[index];
-      grade.problem = reason;
-      for (const SuiteCase& one : suite_.cases) {
-        CaseOutcome outcome;
-        outcome.name = one.name;
-        outcome.max_points = one.points;
-        outcome.failure = reason;
-        grade.cases.push_back(outcome);
-      }
-      grades_[index] = grade;
+      grades_[index] = Ungraded(index, reason);
       done_[index] = true;
     }
     if (!pending_.empty() && Spawn(worker)) Assign(worker);
+  }
+
+  // Every case 0 with the reason, for a program whose grade was lost.
+  ProgramGrade Ungraded(long index, const std::string& reason) const {
+    ProgramGrade grade;
+    grade.path = paths_[index];
+    grade.problem = reason;
+    for (const SuiteCase& one : suite_.cases) {
+      CaseOutcome outcome;
+      outcome.name = one.name;
+      outcome.max_points = one.points;
+      outcome.failure = reason;
+      grade.cases.push_back(outcome);
+    }
+    return grade;
   }
 
   int Retire(Worker* worker) {

@@ -84,7 +84,7 @@ std::vector<std::string> split_lines(const std::string& text) {
 }
 
 constexpr size_t kProgramFields = 5;
-constexpr size_t kCaseFields = 13;
+constexpr size_t kCaseFields = 14;
 }  // namespace
 
 std::string encode_grade(const ProgramGrade& grade) {
@@ -108,6 +108,7 @@ std::string encode_grade(const ProgramGrade& grade) {
     add_field(&line, outcome.expected);
     add_field(&line, outcome.got);
     add_field(&line, joined_lines(outcome.screen));
+    add_field(&line, outcome.end_keyword);
   }
   return line + "\n";
 }
@@ -139,6 +140,7 @@ bool decode_grade(const std::string& line, ProgramGrade* grade) {
     outcome.expected = field[10];
     outcome.got = field[11];
     outcome.screen = split_lines(field[12]);
+    outcome.end_keyword = field[13];
     grade->cases.push_back(outcome);
   }
   return true;

@@ -21,6 +21,9 @@ struct CaseOutcome {
   // The screen the run left (25 rows, trailing blanks trimmed) when a screen check failed.
   std::vector<std::string> screen;
   std::string ended;  // how the run ended, in words; empty when it did not run
+  // The same as a keyword, the words a suite's expect.ended uses ("end", "return",
+  // "step_limit", ...) or "time_limit"
+  std::string end_keyword;
   long long instructions = 0;
   double seconds = 0;
 };

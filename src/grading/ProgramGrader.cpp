@@ -70,8 +70,10 @@ CaseOutcome ProgramGrader::RunCase(const SuiteCase& one) {
     outcome.failure = suite_.path + ": case \"" + one.name + "\": " + problem;
     return outcome;
   }
-  const RunResult result = runner_.Continue(one.max_steps, prepared.return_address);
+  const RunResult result =
+      runner_.ContinueFor(one.max_steps, one.time_limit, prepared.return_address);
   outcome.ended = end_sentence(result, one.max_steps);
+  outcome.end_keyword = end_name(result.end);
   outcome.instructions = result.instructions;
   const FailedCheck failed = find_failed_check(one, assembler, cpu, prepared, result);
   outcome.failure = failed.Words();

@@ -14,6 +14,8 @@
 struct SuiteAddress {
   std::string label;     // with its ':'; empty for a plain number
   long long offset = 0;  // the address itself when there is no label
+  int line = 0;          // where the suite writes it
+  int column = 0;
 };
 
 // The address as the suite would write it, moved on by extra bytes: ":data+8", "2004".
@@ -63,7 +65,8 @@ struct FloatExpectation {
   double tolerance = 0;  // 0: equal as single-precision floats
 };
 
-// How a run may end; the same words as the runner's JSON report uses.
+// How a run may end; the same words as the runner's JSON report uses. A suite cannot expect a
+// run to end by the clock: that would depend on the machine that grades.
 enum class CaseEnd { kEnd, kExit, kReturn, kStepLimit, kMachineError };
 
 struct CaseExpect {
@@ -86,6 +89,9 @@ struct SuiteCase {
   bool hidden = false;
   double points = 1;
   long long max_steps = 0;
+  // Seconds the run may take; the suite's default unless the case sets its own.
+  double time_limit = 0;
+  bool own_time_limit = false;
   int line = 0;  // where the case starts in the suite file
   CaseSetup setup;
   CaseExpect expect;
@@ -93,6 +99,8 @@ struct SuiteCase {
 
 struct Suite {
   static constexpr long long kDefaultMaxSteps = 1000000;
+  static constexpr double kDefaultTimeLimit = 10;
+  static constexpr double kLongestTimeLimit = 3600;
   std::string path;
   std::string title;
   std::vector<SuiteCase> cases;
@@ -111,5 +119,8 @@ double rounded_points(double points);
 // message that names the file, the line, the case and the key.
 bool parse_suite(const std::string& text, const std::string& path, Suite* suite,
                  std::string* error);
+// Gives every case that sets no time limit of its own this one, in seconds.
+void set_default_time_limit(Suite* suite, double seconds);
+
 // Reads the suite file at path.
 bool load_suite(const std::string& path, Suite* suite, std::string* error);

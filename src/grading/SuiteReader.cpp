@@ -31,8 +31,13 @@ class SuiteReader {
 
   bool Read(const JsonValue& document) {
     if (!Expect(document, "", JsonValue::Type::kObject)) return false;
-    if (!KnownKeys(document, "", {"title", "description", "max_steps", "cases"})) return false;
+    if (!KnownKeys(document, "", {"title", "description", "max_steps", "time_limit", "cases"}))
+      return false;
     long long max_steps = Suite::kDefaultMaxSteps;
+    double time_limit = Suite::kDefaultTimeLimit;
+    if (const JsonValue* seconds = document.Find("time_limit")) {
+      if (!Seconds(*seconds, "time_limit", &time_limit)) return false;
+    }
     if (const JsonValue* title = document.Find("title")) {
       if (!Expect(*title, "title", JsonValue::Type::kString)) return false;
       suite_->title = title->text;
@@ -51,6 +56,7 @@ class SuiteReader {
     for (size_t i = 0; i < cases->items.size(); ++i) {
       SuiteCase one;
       one.max_steps = max_steps;
+      one.time_limit = time_limit;
       case_name_.clear();
       if (!Case(cases->items[i], "cases[" + std::to_string(i) + "]", &one)) return false;
       if (!names.insert(one.name).second) {
@@ -126,6 +132,18 @@ class SuiteReader {
     return true;
   }
 
+  // A time limit: more than 0 seconds, at most an hour.
+  bool Seconds(const JsonValue& value, const std::string& key, double* out) {
+    if (!Number(value, key, out)) return false;
+    if (*out <= 0 || *out > Suite::kLongestTimeLimit) {
+      return Fail(value, key,
+                  value.written +
+                      " is outside the time limits a case can have (more than 0, "
+                      "at most 3600 seconds)");
+    }
+    return true;
+  }
+
   // A value for a float register or float memory: it must fit a single-precision float.
   bool Float(const JsonValue& value, const std::string& key, double* out) {
     if (!Number(value, key, out)) return false;
@@ -152,6 +170,8 @@ class SuiteReader {
   }
 
   bool Address(const JsonValue& value, const std::string& key, SuiteAddress* out) {
+    out->line = value.line;
+    out->column = value.column;
     if (value.type == JsonValue::Type::kNumber) {
       return Integer(value, key, 0, CPU::kLastByteAddress, &out->offset);
     }
@@ -210,7 +230,8 @@ class SuiteReader {
     out->line = value.line;
     case_name_ = name->text;
     if (!KnownKeys(value, "",
-                   {"name", "description", "hidden", "points", "max_steps", "setup", "expect"}))
+                   {"name", "description", "hidden", "points", "max_steps", "time_limit", "setup",
+                    "expect"}))
       return false;
     if (const JsonValue* description = value.Find("description")) {
       if (!Expect(*description, "description", JsonValue::Type::kString)) return false;
@@ -225,6 +246,10 @@ class SuiteReader {
     }
     if (const JsonValue* steps = value.Find("max_steps")) {
       if (!Integer(*steps, "max_steps", 1, HeadlessRunnerLimit(), &out->max_steps)) return false;
+    }
+    if (const JsonValue* seconds = value.Find("time_limit")) {
+      if (!Seconds(*seconds, "time_limit", &out->time_limit)) return false;
+      out->own_time_limit = true;
     }
     if (const JsonValue* setup = value.Find("setup")) {
       if (!Setup(*setup, &out->setup)) return false;
@@ -624,6 +649,12 @@ const char* case_end_name(CaseEnd end) {
       return "machine_error";
   }
   return "";
+}
+
+void set_default_time_limit(Suite* suite, double seconds) {
+  for (SuiteCase& one : suite->cases) {
+    if (!one.own_time_limit) one.time_limit = seconds;
+  }
 }
 
 double rounded_points(double points) {

@@ -1,5 +1,7 @@
 #include "runner/HeadlessRunner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "assembler/MachineErrorExplanation.h"
@@ -54,6 +56,25 @@ RunResult HeadlessRunner::Continue(long long max_steps, int return_address) {
   if (cpu_->halted) return Finish(RunEnd::kMachineError, 0, cpu_->pc);
   return return_address >= 0 ? RunLoop<false, true>(max_steps, nullptr, return_address)
                              : RunLoop<false, false>(max_steps, nullptr, -1);
+}
+
+RunResult HeadlessRunner::ContinueFor(long long max_steps, double time_limit, int return_address) {
+  if (time_limit <= 0) return Continue(max_steps, return_address);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                        std::chrono::duration<double>(time_limit));
+  long long done = 0;
+  for (;;) {
+    RunResult part = Continue(std::min(kStepsPerClockReading, max_steps - done), return_address);
+    done += part.instructions;
+    part.instructions = done;
+    if (part.end != RunEnd::kStepLimit || done >= max_steps) return part;
+    if (Clock::now() >= deadline) {
+      part.end = RunEnd::kTimeLimit;
+      part.time_limit = time_limit;
+      return part;
+    }
+  }
 }
 
 template <bool kTraced, bool kWatchReturn>

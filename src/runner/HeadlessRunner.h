@@ -11,13 +11,15 @@ class InstructionTracer;
 
 // How a headless run came to its end.
 // kOutputFailed: the trace could not be written, so the run stopped there, its purpose lost.
+// kTimeLimit: the run took longer than the seconds it was given.
 enum class RunEnd {
   kEndInstruction,
   kExitInstruction,
   kMachineError,
   kStepLimit,
   kReturn,
-  kOutputFailed
+  kOutputFailed,
+  kTimeLimit
 };
 
 struct RunResult {
@@ -26,6 +28,7 @@ struct RunResult {
   int error_code = 0;          // the machine's error code, 0 when none
   int error_pc = 0;            // address of the instruction at which the error arose
   std::string error_check;     // which check failed, in words
+  double time_limit = 0;       // the seconds a run ended by the clock was given
 };
 
 // The simulator's machine and assembler with no window attached: the same code the window drives,
@@ -45,6 +48,11 @@ class HeadlessRunner {
   // it. With a return address, a ret that jumps there ends the run (RunEnd::kReturn): a
   // subroutine called from outside the program has returned.
   RunResult Continue(long long max_steps, int return_address = -1);
+  // The same, ended by the clock as well: after time_limit seconds (0: no limit) the run ends
+  // with RunEnd::kTimeLimit. The clock is read once every kStepsPerClockReading instructions, so
+  // it costs nothing measurable and a run overshoots its time by well under a millisecond.
+  RunResult ContinueFor(long long max_steps, double time_limit, int return_address = -1);
+  static constexpr long long kStepsPerClockReading = 1 << 16;
 
   const std::vector<std::string>& messages() const { return messages_; }
   // The assembly's warnings, one a line, in the order of the program's text.

@@ -11,6 +11,7 @@ constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 
 const char* const kRegisterNames[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+}  // namespace
 
 const char* end_name(RunEnd end) {
   switch (end) {
@@ -26,10 +27,11 @@ const char* end_name(RunEnd end) {
       return "return";
     case RunEnd::kOutputFailed:
       return "output_failed";
+    case RunEnd::kTimeLimit:
+      return "time_limit";
   }
   return "";
 }
-}  // namespace
 
 std::string end_sentence(const RunResult& result, long long max_steps) {
   switch (result.end) {
@@ -46,6 +48,9 @@ std::string end_sentence(const RunResult& result, long long max_steps) {
       return "return from the subroutine";
     case RunEnd::kOutputFailed:
       return "the trace could not be written";
+    case RunEnd::kTimeLimit:
+      return "time limit of " + json_number(result.time_limit) + " s reached after " +
+             std::to_string(result.instructions) + " instructions";
   }
   return "";
 }
@@ -67,6 +72,7 @@ RunnerStatus status_of(RunEnd end) {
     case RunEnd::kMachineError:
       return kStatusMachineError;
     case RunEnd::kStepLimit:
+    case RunEnd::kTimeLimit:
       return kStatusStepLimit;
     case RunEnd::kOutputFailed:
       return kStatusOutputFailed;

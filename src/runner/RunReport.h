@@ -23,6 +23,10 @@ RunnerStatus status_of(RunEnd end);
 // Stands for a video byte that is no printable character; a zero byte shows as a blank.
 constexpr char kUnprintablePlaceholder = '.';
 
+// How the run ended as a keyword: "end", "exit", "return", "step_limit", "time_limit",
+// "machine_error" (the words a suite's expect.ended uses) or "output_failed".
+const char* end_name(RunEnd end);
+
 // How the run ended, in words: "end instruction", "machine error 3 at pc 10127: division by
 // zero", ...
 std::string end_sentence(const RunResult& result, long long max_steps);

@@ -124,7 +124,8 @@ TEST(Grader, WritesAJsonReportThatReadsBack) {
   const JsonValue& negative = wrong.Find("cases")->items[3];
   EXPECT_EQ(negative.Find("name")->text, "only negative numbers");
   EXPECT_EQ(negative.Find("failure")->text, "register C: expected -3, got 0");
-  EXPECT_EQ(negative.Find("ended")->text, "return from the subroutine");
+  EXPECT_EQ(negative.Find("ended")->text, "return");
+  EXPECT_EQ(negative.Find("ended_in_words")->text, "return from the subroutine");
   EXPECT_GT(negative.Find("instructions")->integer, 5);
   EXPECT_EQ(negative.Find("replay")->text,
             "zib-cpu --setup '" + kSuite + ":only negative numbers' " + kWrong);
@@ -199,6 +200,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {kSuite, kRight, "--jobs"},
                   kGradeUsage,
                   "zibgrade: option --jobs needs a value\nTry 'zibgrade --help'.\n"},
+        UsageCase{"jobs_glued_to_the_long_option",
+                  {"--jobs5", kSuite, kRight},
+                  kGradeUsage,
+                  "zibgrade: unknown option --jobs5\nTry 'zibgrade --help'.\n"},
+        UsageCase{"jobs_with_a_longer_name",
+                  {"--jobsfoo", "2", kSuite, kRight},
+                  kGradeUsage,
+                  "zibgrade: unknown option --jobsfoo\nTry 'zibgrade --help'.\n"},
+        UsageCase{"time_limit_zero",
+                  {"--time-limit", "0", kSuite, kRight},
+                  kGradeUsage,
+                  "zibgrade: the time limit must be a number of seconds, more than 0 and at most "
+                  "3600, not '0'\nTry 'zibgrade --help'.\n"},
+        UsageCase{"time_limit_words",
+                  {"--time-limit=1e3", kSuite, kRight},
+                  kGradeUsage,
+                  "zibgrade: the time limit must be a number of seconds, more than 0 and at most "
+                  "3600, not '1e3'\nTry 'zibgrade --help'.\n"},
         UsageCase{"unknown_option",
                   {"--points", kSuite, kRight},
                   kGradeUsage,

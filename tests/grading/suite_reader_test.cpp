@@ -118,8 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "1:1: cases: missing: a suite needs its list of cases"},
         BadSuite{"no_case_in_the_list", "{\"cases\": []}",
                  "1:11: cases: the list of cases is empty"},
-        BadSuite{"unknown_suite_key", "{\"cases\": [], \"maxsteps\": 5}",
-                 "1:27: maxsteps: unknown key (expected title, description, max_steps or cases)"},
+        BadSuite{
+            "unknown_suite_key", "{\"cases\": [], \"maxsteps\": 5}",
+            "1:27: maxsteps: unknown key (expected title, description, max_steps, time_limit or "
+            "cases)"},
         BadSuite{"case_without_name", "{\"cases\": [{\"points\": 1}]}",
                  "1:12: cases[0].name: missing: every case needs a name"},
         BadSuite{"case_without_expect", one_case("\"points\": 1"),
@@ -129,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "1:42: case \"c\": name: another case has the same name"},
         BadSuite{"unknown_case_key", one_case(R"("expected": {})"),
                  "1:35: case \"c\": expected: unknown key (expected name, description, hidden, "
-                 "points, max_steps, setup or expect)"},
+                 "points, max_steps, time_limit, setup or expect)"},
         BadSuite{"hidden_as_text", one_case(R"("hidden": "yes", "expect": {"sp": 1})"),
                  "1:33: case \"c\": hidden: expected true or false, got a string"},
         BadSuite{"points_as_text", one_case(R"("points": "2", "expect": {"sp": 1})"),
@@ -233,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSuite{"columns_count_characters",
                  "{\"cases\":[{\"name\":\"M\xC3\xBCller\",\"expected\": {}}]}",
                  "1:40: case \"M\xC3\xBCller\": expected: unknown key (expected name, description, "
-                 "hidden, points, max_steps, setup or expect)"},
+                 "hidden, points, max_steps, time_limit, setup or expect)"},
         BadSuite{"trailing_comma_in_a_case", one_case(R"("expect": {"registers": {"A": 1,}})"),
                  "1:55: case \"c\": expect.registers: a comma with no member after it (a trailing "
                  "comma before '}')"},
