@@ -1,6 +1,7 @@
 // Grading a class: 200 copies of examples/sort.zib against the 10-case suite bench/sort_suite.json
 // with worker processes, as `zibgrade -j N` does (the aim: the class in under 2 seconds on two
-// cores), and the cost of one program and of one case in a single process.
+// cores), the check of the suite against the class before it, and the cost of one program in a
+// single process.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "grading/GradingWorkers.h"
 #include "grading/ProgramGrader.h"
 #include "grading/Suite.h"
+#include "grading/SuiteCheck.h"
 
 namespace {
 
@@ -78,6 +80,21 @@ void BM_GradeClass(benchmark::State& state) {
       benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GradeClass)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The check of the suite's labels against the class before grading: every program read and
+// assembled once more in the grader's own process.
+void BM_CheckSuiteWithClass(benchmark::State& state) {
+  const Suite& suite = sort_suite();
+  const std::vector<std::string>& files = class_files();
+  for (auto _ : state) {
+    const SuiteCheck check = check_suite_with_programs(suite, files);
+    if (!check.errors.empty()) {
+      state.SkipWithError(check.errors.front().c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_CheckSuiteWithClass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One program: reading, assembling once and its ten cases.
 void BM_GradeOneProgram(benchmark::State& state) {
