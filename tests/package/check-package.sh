@@ -170,9 +170,9 @@ wait_for_window() {
   [ -n "$id" ] && echo "$id"
 }
 
-main=$(wait_for_window '^Zib CPU$') || {
+main=$(wait_for_window "^$(basename "$program") - Zib CPU\$") || {
   cat "$work/simulator.log" >&2
-  fail "the main window \"Zib CPU\" did not appear"
+  fail "the main window \"$(basename "$program") - Zib CPU\" did not appear"
 }
 kill -0 "$simulator_pid" 2> /dev/null || fail "the simulator ended at once"
 geometry=$(xwininfo -id "$main")
