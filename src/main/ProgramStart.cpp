@@ -5,6 +5,7 @@
 #include <FL/Fl_Shared_Image.H>
 #include <FL/fl_ask.H>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/zoom/ZoomFit.h"
 #include "ui/zoom/ZoomPreference.h"
 
 void setup_toolkit() {
@@ -62,7 +64,11 @@ void apply_start_zoom(MainWindow* window, int asked, ZoomPreference* remembered)
   int x, y, w, h;
   Fl::screen_work_area(x, y, w, h);
   const int fitting = fitting_zoom(w, h, MainWindow::kWidth, MainWindow::kHeight);
-  window->zoom.Set(start_zoom(asked, std::getenv("ZIB_ZOOM"), *remembered, fitting));
+  const int chosen = start_zoom(asked, std::getenv("ZIB_ZOOM"), *remembered, fitting);
+  // A zoom chosen on a larger screen, or asked for, never puts the window past this one.
+  const int largest = largest_fitting_step(w, h, MainWindow::kWidth, MainWindow::kHeight);
+  window->zoom.Set(std::min(chosen, largest));
+  window->zoom.KeepOnScreen(window);
   window->zoom.Remember(remembered);
 }
 

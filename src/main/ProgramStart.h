@@ -19,8 +19,10 @@ void preload_source(MainWindow* window, const char* path);
 // second one was refused before (see SimulatorCommandLine.h).
 void preload_from_command_line(MainWindow* window, int argc, char** argv);
 
-// Sets the window's zoom as the program starts (see start_zoom) and keeps choices made with the
-// keys in remembered, which must outlive the window.
+// Sets the window's zoom as the program starts (see start_zoom), no larger than the largest step
+// at which the window fits the screen's work area, keeps the window on its screen from then on
+// (no step up past that screen) and keeps choices made with the keys in remembered, which must
+// outlive the window.
 void apply_start_zoom(MainWindow* window, int asked, ZoomPreference* remembered);
 
 // The whole program: set-up, window, the document named by argv[1] if any, event loop. With

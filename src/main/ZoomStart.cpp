@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "ui/zoom/Zoom.h"
+#include "ui/zoom/ZoomFit.h"
 #include "ui/zoom/ZoomPreference.h"
 
 namespace {
@@ -48,8 +49,7 @@ int fitting_zoom(int area_w, int area_h, int window_w, int window_h) {
   int chosen = Zoom::kSteps[0];
   for (int percent : Zoom::kSteps) {
     if (percent > Zoom::kNormal && !twice) break;
-    if (Zoom::Scale(window_w, percent) <= area_w && Zoom::Scale(window_h, percent) <= area_h)
-      chosen = percent;
+    if (zoom_fits(percent, area_w, area_h, window_w, window_h)) chosen = percent;
   }
   return chosen;
 }

@@ -15,14 +15,17 @@
 #include <FL/Fl_Roller.H>
 #include <FL/Fl_Text_Editor.H>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "DisplayTestSupport.h"
 #include "machine/CPU.h"
+#include "main/ProgramStart.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
@@ -290,4 +293,51 @@ TEST_F(ZoomKeysTest, TheChoiceIsWrittenAndReadBack) {
   EXPECT_FALSE(std::filesystem::is_empty(folder_)) << "the preferences file is on disk";
   Press(window, '0');
   EXPECT_EQ(ZoomPreference(folder_.string()).Read(), 100);
+}
+
+// The window as the program opens it: Ctrl+plus offers only the steps at which it fits the
+// work area of its screen.
+class ZoomOnScreenTest : public ZoomKeysTest {
+ protected:
+  void SetUp() override {
+    ZoomKeysTest::SetUp();
+    apply_start_zoom(window, Zoom::kNormal, preference_.get());
+    pump_events();
+    int x, y;
+    Fl::screen_work_area(x, y, area_w_, area_h_, Fl::screen_num(window->x(), window->y()));
+  }
+  int area_w_ = 0;
+  int area_h_ = 0;
+};
+
+TEST_F(ZoomOnScreenTest, PlusStopsAtTheLargestStepThatFitsTheWorkArea) {
+  ASSERT_LT(area_w_, at(MainWindow::kWidth, 300)) << "the display is smaller than the top step";
+  int largest = Zoom::kNormal;
+  for (int i = 0; i < 10; ++i) {
+    Press(window, '=');
+    SCOPED_TRACE(window->zoom.percent());
+    EXPECT_LE(window->w(), area_w_);
+    EXPECT_LE(window->h(), area_h_);
+    largest = window->zoom.percent();
+  }
+  const int* next = std::upper_bound(std::begin(Zoom::kSteps), std::end(Zoom::kSteps), largest);
+  ASSERT_NE(next, std::end(Zoom::kSteps));
+  EXPECT_TRUE(at(MainWindow::kWidth, *next) > area_w_ || at(MainWindow::kHeight, *next) > area_h_)
+      << "the next step would not fit: " << *next;
+  EXPECT_EQ(window->w(), at(MainWindow::kWidth, largest));
+  EXPECT_EQ(window->h(), at(MainWindow::kHeight, largest));
+  EXPECT_EQ(ZoomPreference(folder_.string()).Read(), largest == Zoom::kNormal ? 0 : largest);
+}
+
+TEST_F(ZoomOnScreenTest, MinusAndZeroStillStepDownAndBack) {
+  for (int i = 0; i < 10; ++i) Press(window, '=');
+  Press(window, '-');
+  Press(window, '-');
+  EXPECT_LT(window->zoom.percent(), Zoom::kNormal);
+  EXPECT_EQ(window->w(), at(MainWindow::kWidth, window->zoom.percent()));
+  Press(window, '0');
+  EXPECT_EQ(window->zoom.percent(), Zoom::kNormal);
+  EXPECT_EQ(window->w(), MainWindow::kWidth);
+  Press(window, '=');
+  EXPECT_LE(window->w(), area_w_);
 }

@@ -1,12 +1,22 @@
 // The zoom the program starts with: the --zoom option, ZIB_ZOOM, the remembered choice, and
-// otherwise the largest step at which the window fits the screen.
+// otherwise the largest step at which the window fits the screen; never a step past the screen.
+// gtest comes first: the toolkit's X headers define None, which gtest uses as a name.
 #include <gtest/gtest.h>
 
+#include <FL/Fl.H>
+
+#include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "GuiTestSupport.h"
+#include "main/ProgramStart.h"
 #include "main/ZoomStart.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/zoom/Zoom.h"
+#include "ui/zoom/ZoomFit.h"
 #include "ui/zoom/ZoomPreference.h"
 
 namespace {
@@ -34,6 +44,44 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"TooSmallForAnyStepTakesTheSmallest", 800, 600, 75},
                       FitCase{"LowScreen", 1920, 600, 75}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+struct StepCase {
+  const char* name;
+  int area_w, area_h;
+  int largest;  // the largest step offered
+  bool fits;    // whether the window fits at that step
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.name << " (" << c.area_w << "x" << c.area_h << " -> " << c.largest << "%)";
+}
+
+class LargestFittingStepTest : public ::testing::TestWithParam<StepCase> {};
+
+// The steps the keys offer: every step up to the largest at which the main window fits.
+TEST_P(LargestFittingStepTest, StepsUpToTheLargestThatFitsAreOffered) {
+  const StepCase& c = GetParam();
+  EXPECT_EQ(largest_fitting_step(c.area_w, c.area_h, MainWindow::kWidth, MainWindow::kHeight),
+            c.largest);
+  for (int percent : Zoom::kSteps) {
+    SCOPED_TRACE(percent);
+    EXPECT_EQ(zoom_fits(percent, c.area_w, c.area_h, MainWindow::kWidth, MainWindow::kHeight),
+              c.fits && percent <= c.largest);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, LargestFittingStepTest,
+    ::testing::Values(StepCase{"Laptop1366x768", 1366, 738, 90, true},
+                      StepCase{"TestDisplay1600x1000", 1600, 1000, 100, true},
+                      StepCase{"ExactlyTheWindow", 1420, 700, 100, true},
+                      StepCase{"OnePixelShortOf125", 1774, 875, 100, true},
+                      StepCase{"FullHd1920x1080", 1920, 1050, 125, true},
+                      StepCase{"Wqhd2560x1440", 2560, 1410, 150, true},
+                      StepCase{"FourK3840x2160", 3840, 2130, 250, true},
+                      StepCase{"FiveK5120x2880", 5120, 2850, 300, true},
+                      StepCase{"TooLowForAnyStepTakesTheSmallest", 1920, 500, 75, false}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 struct ParseCase {
   const char* name;
@@ -124,5 +172,63 @@ TEST_F(StartZoomTest, RememberedValueThatIsNoStepIsNotUsed) {
   EXPECT_EQ(remembered.Read(), 0);
   EXPECT_EQ(start_zoom(0, nullptr, remembered, 100), 100);
 }
+
+struct CapCase {
+  const char* name;
+  int asked;       // on the command line, 0 for none
+  int remembered;  // 0 for none
+  int opens_at;    // 0 for the largest step that fits the test display
+};
+
+void PrintTo(const CapCase& c, std::ostream* os) {
+  *os << c.name << " (asked " << c.asked << ", remembered " << c.remembered << ")";
+}
+
+// The window as the program opens it, on the test display: a zoom too large for the screen is
+// brought down to the largest step that fits it.
+class StartZoomOnScreenTest : public SimulatorTest, public ::testing::WithParamInterface<CapCase> {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zib-start-zoom-screen-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(folder_);
+    const char* environment = std::getenv("ZIB_ZOOM");
+    if (environment) saved_environment_ = environment;
+    unsetenv("ZIB_ZOOM");
+  }
+  void TearDown() override {
+    if (!saved_environment_.empty()) setenv("ZIB_ZOOM", saved_environment_.c_str(), 1);
+    SimulatorTest::TearDown();
+    std::filesystem::remove_all(folder_);
+  }
+  std::filesystem::path folder_;
+  std::string saved_environment_;
+};
+
+TEST_P(StartZoomOnScreenTest, OpensNoLargerThanTheLargestStepThatFits) {
+  const CapCase& c = GetParam();
+  ZoomPreference remembered(folder_.string());
+  if (c.remembered) remembered.Write(c.remembered);
+  apply_start_zoom(window, c.asked, &remembered);
+  pump_events();
+  int x, y, w, h;
+  Fl::screen_work_area(x, y, w, h);
+  const int largest = largest_fitting_step(w, h, MainWindow::kWidth, MainWindow::kHeight);
+  ASSERT_LT(largest, 200) << "the display is small enough to need a cap";
+  EXPECT_EQ(window->zoom.percent(), c.opens_at ? c.opens_at : largest);
+  EXPECT_LE(window->w(), w);
+  EXPECT_LE(window->h(), h);
+  EXPECT_EQ(remembered.Read(), c.remembered) << "the choice made on a larger screen is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, StartZoomOnScreenTest,
+                         ::testing::Values(CapCase{"AskedOnTheCommandLine", 300, 0, 0},
+                                           CapCase{"Remembered", 0, 250, 0},
+                                           CapCase{"AskedOverRemembered", 200, 75, 0},
+                                           CapCase{"SmallerStepIsTakenAsAsked", 75, 250, 75}),
+                         [](const ::testing::TestParamInfo<CapCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

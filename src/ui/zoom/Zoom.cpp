@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "ui/zoom/ZoomFit.h"
 #include "ui/zoom/ZoomPreference.h"
 
 namespace {
@@ -106,12 +107,29 @@ bool Zoom::Set(int percent) {
 
 bool Zoom::ZoomIn() {
   const int* next = std::upper_bound(std::begin(kSteps), std::end(kSteps), percent_);
-  return next != std::end(kSteps) && Change(*next);
+  return next != std::end(kSteps) && FitsOnScreen(*next) && Change(*next);
 }
 
 bool Zoom::ZoomOut() {
   const int* here = std::lower_bound(std::begin(kSteps), std::end(kSteps), percent_);
   return here != std::begin(kSteps) && Change(*(here - 1));
+}
+
+void Zoom::KeepOnScreen(Fl_Window* window) {
+  kept_on_screen_ = window ? std::make_unique<Fl_Widget_Tracker>(window) : nullptr;
+}
+
+// The window's size at 100% is its layout's, as recorded when it came under the zoom.
+bool Zoom::FitsOnScreen(int percent) const {
+  if (!kept_on_screen_ || kept_on_screen_->deleted()) return true;
+  const auto* window = static_cast<const Fl_Window*>(kept_on_screen_->widget());
+  const auto found = records_.find(window);
+  const int w = found != records_.end() ? found->second.w : Unscale(window->w(), percent_);
+  const int h = found != records_.end() ? found->second.h : Unscale(window->h(), percent_);
+  int area_x, area_y, area_w, area_h;
+  Fl::screen_work_area(area_x, area_y, area_w, area_h,
+                       Fl::screen_num(window->x(), window->y(), window->w(), window->h()));
+  return zoom_fits(percent, area_w, area_h, w, h);
 }
 
 bool Zoom::Reset() {

@@ -48,6 +48,9 @@ class Zoom {
   bool ZoomIn();
   bool ZoomOut();
   bool Reset();
+  // From now on a step up is taken only when window, at that step, fits the work area of the
+  // screen it is on; by default every step is offered.
+  void KeepOnScreen(Fl_Window* window);
   // Where a choice made with the keys is remembered; none by default.
   void Remember(ZoomPreference* preference) { preference_ = preference; }
 
@@ -58,6 +61,7 @@ class Zoom {
   };
 
   bool Change(int percent);
+  bool FitsOnScreen(int percent) const;
   void ScaleWindow(Fl_Window* window, bool built_now, int old_percent);
   void RecordTree(Fl_Widget* widget, bool built_now, int old_percent);
   void ScaleTree(Fl_Widget* widget);
@@ -69,6 +73,7 @@ class Zoom {
 
   int percent_ = kNormal;
   ZoomPreference* preference_ = nullptr;
+  std::unique_ptr<Fl_Widget_Tracker> kept_on_screen_;
   std::vector<std::unique_ptr<Fl_Widget_Tracker>> windows_;
   std::unordered_map<const Fl_Widget*, Record> records_;
 };
