@@ -1,11 +1,13 @@
 // Speed of runs in the real main window, as a user sees them: a delay-0 run of a program that keeps
-// the whole video screen full of text, with "Update Mode" off and on, and at 100% and 200% zoom;
+// the whole video screen full of text, beside the same program without a window, with "Update
+// Mode" off and on, and at 100% and 200% zoom;
 // the same run's cost for a short and a very long listing; and how long a click on "Stop" takes
 // to halt a delay-0 run.
 // Needs a display: run it under Xvfb, e.g.
 //   xvfb-run -a -s "-screen 0 3000x1500x24" build/bench/display_bench
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Output.H>
 #include <FL/x.H>
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -76,7 +79,11 @@ class Program {
   }
 
   // The number of instructions a run executes, counted on a machine without a window.
-  long Count() const {
+  long Count() const { return RunHeadless(); }
+
+  // Runs the program to its end on a machine with no window and no journal, as the command-line
+  // runner does; returns the instructions executed.
+  long RunHeadless() const {
     CPU* cpu = new CPU(nullptr);
     for (const Code& c : code_) {
       cpu->memory[c.at] = static_cast<unsigned char>(c.word);
@@ -188,6 +195,61 @@ void measure_runs(benchmark::State& state, MainWindow* window, const Program& pr
       static_cast<double>(instructions) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// Wall-clock and processor time of this process, in seconds: on a busy machine the share of the
+// processor a run got varies, and the processor time compares runs fairly.
+struct Clocks {
+  double wall;
+  double processor;
+  static Clocks Now() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+        static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) / 1e9};
+  }
+  Clocks operator-(const Clocks& o) const { return {wall - o.wall, processor - o.processor}; }
+  Clocks& operator+=(const Clocks& o) {
+    wall += o.wall;
+    processor += o.processor;
+    return *this;
+  }
+};
+
+// The window's delay-0 speed as a share of the machine's own: each iteration runs the full-screen
+// program headless, then in the window with "Update Mode" off, then on. The counters give each
+// speed in instructions per second of wall-clock time, and the window's two as percentages of the
+// headless one, by wall-clock time and by this process's processor time (the X server's work not
+// counted).
+void BM_WindowShareOfHeadless(benchmark::State& state) {
+  MainWindow* window = simulator();
+  const Program program = screen_filler(3);
+  const long instructions = program.Count();
+  program.Load(window);
+  settle();
+  Clocks headless{0, 0}, off{0, 0}, on{0, 0};
+  for (auto _ : state) {
+    Clocks start = Clocks::Now();
+    if (program.RunHeadless() != instructions) state.SkipWithError("the headless run differs");
+    headless += Clocks::Now() - start;
+    start = Clocks::Now();
+    run_to_end(window, 0);
+    off += Clocks::Now() - start;
+    start = Clocks::Now();
+    run_to_end(window, 1);
+    on += Clocks::Now() - start;
+  }
+  settle();
+  const double count = static_cast<double>(instructions) * static_cast<double>(state.iterations());
+  state.counters["headless_ips"] = count / headless.wall;
+  state.counters["update_off_ips"] = count / off.wall;
+  state.counters["update_on_ips"] = count / on.wall;
+  state.counters["update_off_percent"] = 100.0 * headless.wall / off.wall;
+  state.counters["update_on_percent"] = 100.0 * headless.wall / on.wall;
+  state.counters["update_off_cpu_percent"] = 100.0 * headless.processor / off.processor;
+  state.counters["update_on_cpu_percent"] = 100.0 * headless.processor / on.processor;
+}
+BENCHMARK(BM_WindowShareOfHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_DelayZeroRunFullScreen(benchmark::State& state) {
   measure_runs(state, simulator(), screen_filler(3), static_cast<int>(state.range(0)));
 }
@@ -241,6 +303,51 @@ BENCHMARK(BM_DelayZeroRunHistory)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(6);
+
+// A single step, as a click on "Step" makes it, until the window shows its result: the PC output
+// holds the new program counter and nothing of the window waits to be drawn. Within one display
+// frame (about 17 ms) the step counts as presented at once.
+void BM_StepPresented(benchmark::State& state) {
+  MainWindow* window = simulator();
+  const Program program = screen_filler(0);
+  program.Load(window);
+  window->update_mode = static_cast<int>(state.range(0));
+  window->cpu->delay = 0;
+  window->cpu->Initialize();
+  window->cpu->halted = 1;
+  settle();
+  double worst = 0;
+  char expected[16];
+  for (auto _ : state) {
+    CPU probe(nullptr);
+    std::memcpy(probe.memory, window->cpu->memory, CPU::kMemorySize);
+    probe.program_start = window->cpu->program_start;
+    probe.program_end = window->cpu->program_end;
+    probe.pc = window->cpu->pc;
+    probe.sp = window->cpu->sp;
+    probe.compare = window->cpu->compare;
+    probe.started = 1;
+    std::memcpy(probe.int_registers, window->cpu->int_registers, sizeof probe.int_registers);
+    probe.Step();
+    std::snprintf(expected, sizeof expected, "%d", probe.pc);
+    const auto start = std::chrono::steady_clock::now();
+    step_cb(window->step_button, window);
+    while (std::strcmp(window->pc_output->value(), expected) != 0 || window->damage()) Fl::wait(0);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    worst = seconds > worst ? seconds : worst;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["worst_ms"] = worst * 1000;
+  window->update_mode = 1;
+}
+BENCHMARK(BM_StepPresented)
+    ->ArgName("update_mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);
 
 // Presses and releases the mouse button over the Stop button through a connection of its own,
 // as the X server would deliver a user's click.

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "StepRate.h"
+#include "display/MachineChanges.h"
 #include "machine/CPU.h"
+#include "machine/ExecutionHistory.h"
 #include "machine/InstructionSet.h"
 #include "main/ProgramStart.h"
 #include "ui/main_window/MainWindow.h"
@@ -69,6 +71,28 @@ void BM_StepHeadless(benchmark::State& state) {
   delete cpu;
 }
 BENCHMARK(BM_StepHeadless);
+
+// The two costs a window's run adds, apart: the record of changes the window presents from, and
+// the journal behind "Back".
+void BM_StepMarkingChanges(benchmark::State& state) {
+  CPU* cpu = new CPU(nullptr);
+  MachineChanges changes;
+  cpu->SetObserver(&changes);
+  load_loop(*cpu);
+  run_steps(state, *cpu);
+  delete cpu;
+}
+BENCHMARK(BM_StepMarkingChanges);
+
+void BM_StepWithJournal(benchmark::State& state) {
+  CPU* cpu = new CPU(nullptr);
+  ExecutionHistory journal;
+  cpu->SetJournal(&journal);
+  load_loop(*cpu);
+  run_steps(state, *cpu);
+  delete cpu;
+}
+BENCHMARK(BM_StepWithJournal);
 
 void BM_StepWithMainWindow(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {

@@ -90,7 +90,7 @@ BENCHMARK(BM_DelayZeroRun_ViewOpen)->Unit(benchmark::kMicrosecond)->MinTime(2.0)
 // Refilling the 640 cells when memory did not change, as between most instructions.
 void BM_Populate_NothingChanged(benchmark::State& state) {
   MemoryView* view = open_view(simulator());
-  for (auto _ : state) view->Populate();
+  for (auto _ : state) view->ShowMemory();
 }
 BENCHMARK(BM_Populate_NothingChanged);
 
@@ -101,7 +101,7 @@ void BM_Populate_OneByteChanged(benchmark::State& state) {
   unsigned char* counter = window->cpu->memory + view->start_address + 100;
   for (auto _ : state) {
     ++*counter;
-    view->Populate();
+    view->ShowMemory();
   }
 }
 BENCHMARK(BM_Populate_OneByteChanged);
@@ -117,7 +117,7 @@ void BM_Populate_EveryCellChanged(benchmark::State& state) {
   for (auto _ : state) {
     view->start_address = 200000 + page * MemoryView::kCellCount;
     page ^= 1;
-    view->Populate();
+    view->ShowMemory();
   }
 }
 BENCHMARK(BM_Populate_EveryCellChanged);

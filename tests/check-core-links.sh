@@ -8,8 +8,9 @@ core=$1
 zibrun=$2
 src=$3
 status=0
-if grep -rEn '#[[:space:]]*include[[:space:]]*[<"](FL|X11)/' "$src/machine" "$src/assembler"; then
-  echo "the core includes a toolkit or X11 header" >&2
+if grep -rEn '#[[:space:]]*include[[:space:]]*[<"](FL|X11)/' "$src/machine" "$src/assembler" \
+  "$src/display"; then
+  echo "the core or what the windows show includes a toolkit or X11 header" >&2
   status=1
 fi
 if nm -u -C "$core" | grep -E '\b(Fl_|fl_|Fl::|X[A-Z][a-zA-Z]+$)'; then

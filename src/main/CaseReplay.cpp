@@ -12,6 +12,7 @@
 #include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
+#include "ui/main_window/RunDriver.h"
 #include "ui/main_window/SourceView.h"
 
 namespace {
@@ -62,17 +63,12 @@ bool replay_case(MainWindow* window, const std::string& argument) {
       resolve_address(one->setup.memory.front().at, *window->assembler, 0, &shown, &error)) {
     window->address_input->value(std::to_string(shown).c_str());
     window->memory_region->user_address = shown;
-    window->memory_region->redraw();
   }
-  window->execute_button->activate();
-  window->reset_button->activate();
-  window->step_button->activate();
-  window->resume_button->activate();
-  window->stop_button->deactivate();
+  window->run_driver->ProgramPrepared();
   if (window->source_view) {
     window->source_view->HighlightCurrentSource();
     window->source_view->redraw();
   }
-  window->redraw();
+  window->ShowMachineChanged();
   return true;
 }

@@ -16,6 +16,7 @@
 
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 
 void EditorTest::SetUp() {
   SimulatorTest::SetUp();
@@ -85,9 +86,7 @@ void EditorTest::Drag(int x1, int y1, int x2, int y2) {
 }
 
 void EditorTest::PretendAssembled() {
-  window->execute_button->activate();
-  window->reset_button->activate();
-  window->step_button->activate();
+  window->run_driver->ProgramLoaded();
   window->assemble_button->deactivate();
 }
 

@@ -74,6 +74,7 @@ TEST_P(DataFlowMarksTest, MarksWhatTheInstructionReadAndWrote) {
   cpu.Initialize();
   for (size_t i = 0; i < c.program.size(); ++i) ASSERT_EQ(cpu.Step(), 0);
   ASSERT_EQ(cpu.halted, 0);
+  pump_events();
   EXPECT_EQ(window->read_widget, widget(c.read)) << "read widget";
   EXPECT_EQ(window->write_widget, widget(c.write)) << "write widget";
   if (c.access_address != kAny) {

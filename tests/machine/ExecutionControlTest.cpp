@@ -102,9 +102,7 @@ TEST_F(ExecutionControlTest, AProgramStartingWithEndTakesOneStep) {
 TEST_F(ExecutionControlTest, AProgramStartingPastTheLastPcShowsItsError) {
   const int start = CPU::kLastProgramCounter + 1;
   load_program(cpu(), {op("end")}, start);
-  window->execute_button->activate();
-  window->reset_button->activate();
-  window->step_button->activate();
+  window->run_driver->ProgramLoaded();
   cpu().delay = 0;
   UserScript user(window);
   user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
@@ -394,8 +392,8 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonRow{"stop", kJustEnd, [](MainWindow* w) { stop_cb(w->stop_button, w); }, "10111"},
         ButtonRow{"resume", kJustEnd, [](MainWindow* w) { resume_cb(w->resume_button, w); },
                   "01000"},
-        ButtonRow{"step", kJustEnd, [](MainWindow* w) { step_cb(w->step_button, w); }, "--1--"},
-        ButtonRow{"reset", kJustEnd, [](MainWindow* w) { reset_cb(w->reset_button, w); }, "---1-"},
+        ButtonRow{"step", kJustEnd, [](MainWindow* w) { step_cb(w->step_button, w); }, "10111"},
+        ButtonRow{"reset", kJustEnd, [](MainWindow* w) { reset_cb(w->reset_button, w); }, "10011"},
         ButtonRow{"end reached by the run driver", kJustEnd,
                   [](MainWindow* w) {
                     w->run_driver->Start();

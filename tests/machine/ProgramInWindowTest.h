@@ -10,6 +10,7 @@
 #include "MachineCode.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 
 // The whole simulator with a program placed straight into the machine's memory, its buttons
 // enabled as a successful assembly enables them.
@@ -19,9 +20,7 @@ class ProgramInWindowTest : public SimulatorTest {
 
   void load(const std::vector<Instruction>& program) {
     load_program(cpu(), program);
-    window->execute_button->activate();
-    window->reset_button->activate();
-    window->step_button->activate();
+    window->run_driver->ProgramLoaded();
   }
 
   // Execute, Stop, Resume, Step and Reset, '1' for active.

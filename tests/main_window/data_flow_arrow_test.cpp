@@ -34,12 +34,19 @@ class DataFlowArrowTest : public DisplayTest {
   Fl_Widget* A() const { return window->int_register_outputs[0]; }
   Fl_Widget* B() const { return window->int_register_outputs[1]; }
   MemoryRegion* grid() const { return window->memory_region; }
+  // Sends the reports the machine sends for an instruction that read one widget's place, wrote
+  // another's and reached address last, and lets the window present them.
   void Mark(Fl_Widget* read, Fl_Widget* write, int address) {
-    window->read_widget = read;
-    window->write_widget = write;
-    window->access_cell = -1;
-    window->access_address = address;
+    window->MarksCleared();
+    if (read) window->ReadFrom(PlaceOf(read), IndexOf(read));
+    if (write) window->WrittenTo(PlaceOf(write), IndexOf(write));
+    window->MemoryAccessed(address);
+    pump_events();
   }
+  MachineObserver::Place PlaceOf(Fl_Widget* w) const {
+    return w == grid() ? MachineObserver::Place::kMemory : MachineObserver::Place::kIntRegister;
+  }
+  int IndexOf(Fl_Widget* w) const { return w == B() ? 1 : 0; }
   // The pixels of the gap between the register outputs and the grid, over the window's height.
   Picture Gap() { return take_picture(window, 180, 0, 24, 700); }
 };

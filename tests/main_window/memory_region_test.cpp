@@ -39,7 +39,7 @@ class MemoryRegionTest : public DisplayTest {
  protected:
   MemoryRegion* grid() const { return window->memory_region; }
   void Show() {
-    window->redraw();
+    window->ShowMachineChanged();
     pump_events();
   }
   // The colour a cell is filled with, read from the window away from its text and frame.

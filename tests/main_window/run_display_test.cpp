@@ -16,6 +16,7 @@
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/MyScreen.h"
+#include "ui/main_window/RunDriver.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ class RunDisplayTest : public DisplayTest {
     at = program.Instruction(at, kAdd, kImmediate, kRegA, 1);
     program.Instruction(at, kEnd, 0);
     program.Bounds(10000, at);
-    window->step_button->activate();
-    window->execute_button->activate();
-    window->reset_button->activate();
+    window->run_driver->ProgramLoaded();
   }
   // Writes 'M' into every cell of the screen, counting in A, then ends: 8,003 instructions.
   void LoadScreenFiller() {
@@ -53,7 +52,7 @@ class RunDisplayTest : public DisplayTest {
     at = program.Instruction(at, kIfLt, kLabelScheme, 0, loop);
     program.Instruction(at, kEnd, 0);
     program.Bounds(10000, at);
-    window->execute_button->activate();
+    window->run_driver->ProgramLoaded();
   }
   void Step() {
     click(window->step_button);
@@ -150,13 +149,16 @@ TEST_F(RunDisplayTest, HeldBackPresentationIsShownWhenTheRunPauses) {
   cpu()->halted = 0;
   pump_for(0.05);  // a frame has passed since the last presentation
 
-  window->read_widget = window->int_register_outputs[0];
-  window->write_widget = window->int_register_outputs[1];
-  window->redraw();
+  // An instruction that copied A into B, presented; then the next one's marks, presented within
+  // the same frame: held back.
+  window->MarksCleared();
+  window->ReadFrom(MachineObserver::Place::kIntRegister, 0);
+  window->WrittenTo(MachineObserver::Place::kIntRegister, 1);
+  window->PresentMachine();
   Fl::flush();
-  window->read_widget = window->write_widget = nullptr;
-  window->redraw();
-  Fl::flush();  // within the same frame: held back
+  window->MarksCleared();
+  window->PresentMachine();
+  Fl::flush();
 
   cpu()->started = 0;  // the end instruction was reached
   window->execute_button->activate();

@@ -141,10 +141,9 @@ TEST_F(ScreenTest, KeptPictureEqualsAFreshDrawing) {
     Picture kept = take_picture(window, screen()->x(), screen()->y(), screen()->w(), screen()->h());
 
     // A change of look draws everything afresh; changing it back gives the fresh picture.
-    screen()->reverse = 1;
-    screen()->redraw();
+    click(window->reverse_button);
     pump_events();
-    screen()->reverse = 0;
+    click(window->reverse_button);
     Picture fresh =
         take_picture(window, screen()->x(), screen()->y(), screen()->w(), screen()->h());
     EXPECT_TRUE(kept.rgb == fresh.rgb);

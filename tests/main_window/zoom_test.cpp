@@ -192,11 +192,12 @@ TEST_P(ZoomedWindowTest, LetterAtTheLastRowAndColumnLandsInTheScaledCell) {
 TEST_P(ZoomedWindowTest, ArrowFromAShownCellRunsFromItsRowToTheRegister) {
   window->address_input->value("0");
   cpu()->last_read = 5;
-  window->read_widget = window->memory_region;
-  window->write_widget = window->int_register_outputs[0];
-  window->access_cell = -1;
-  window->access_address = 5;
-  window->redraw();
+  // The reports of an instruction that read memory at 5 into A.
+  window->MarksCleared();
+  window->ReadFrom(MachineObserver::Place::kMemory, 0);
+  window->WrittenTo(MachineObserver::Place::kIntRegister, 0);
+  window->MemoryAccessed(5);
+  pump_events();
   const int row_top = px(45 + 5 * 20);
   const int row_middle = row_top + (px(65) - px(45)) / 2;
   const int connector = px(190) + px(5) / 2;

@@ -13,6 +13,7 @@
 #include "machine/CPU.h"
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 #include "ui/memory_inspector/MemoryButton.h"
 #include "ui/memory_inspector/MemoryView.h"
 
@@ -54,8 +55,7 @@ class FollowingRunTest : public MemoryViewTest {
     cpu->program_start = cpu->pc = kProgram;
     cpu->program_end = kProgram + 28;
     cpu->delay = 0;
-    window->execute_button->activate();
-    window->step_button->activate();
+    window->run_driver->ProgramLoaded();
   }
 
   // One press of "Step": one instruction, then the machine halts.

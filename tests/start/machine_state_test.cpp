@@ -194,17 +194,23 @@ class MachineDisplayTest : public SimulatorTest {
 
 TEST_F(MachineDisplayTest, AccessesRecordTheAddressInTheWindow) {
   cpu().IMemory(5000, 1);
+  pump_events();
   EXPECT_EQ(window->access_address, 5000);
   cpu().BMemory(1048575);
+  pump_events();
   EXPECT_EQ(window->access_address, 1048575);
   cpu().IMemory(1048572);  // refused: the window keeps the last good access
+  pump_events();
   EXPECT_EQ(window->access_address, 1048575);
 }
 
 TEST_F(MachineDisplayTest, LoadHighlightsOnlyTheLoadedRegisterOfItsBank) {
   cpu().LoadFloatRegister(2, 1.5f);
+  pump_events();
   cpu().LoadIntegerRegister(5, 1);
+  pump_events();
   cpu().LoadIntegerRegister(3, 7);
+  pump_events();
   EXPECT_STREQ(a(3)->value(), "7");
   EXPECT_TRUE(highlighted(a(3)));
   for (int i = 0; i < 8; ++i) {
@@ -219,8 +225,10 @@ TEST_F(MachineDisplayTest, LoadHighlightsOnlyTheLoadedRegisterOfItsBank) {
 
 TEST_F(MachineDisplayTest, InitRegisterShowsTheValueAndClearsTheBanksHighlight) {
   cpu().LoadIntegerRegister(1, 4);
-  window->write_widget = nullptr;
+  pump_events();
+  window->MarksCleared();  // as a new instruction begins
   cpu().InitIntegerRegister(6, -12);
+  pump_events();
   EXPECT_STREQ(a(6)->value(), "-12");
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(plain(a(i))) << i;
   EXPECT_EQ(window->write_widget, nullptr);
@@ -234,6 +242,7 @@ TEST_F(MachineDisplayTest, FloatRegistersUseTheShortestGeneralFormat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     cpu().LoadFloatRegister(0, c.value);
+    pump_events();
     EXPECT_STREQ(f(0)->value(), c.shown);
     EXPECT_TRUE(highlighted(f(0)));
   }
@@ -242,6 +251,7 @@ TEST_F(MachineDisplayTest, FloatRegistersUseTheShortestGeneralFormat) {
 TEST_F(MachineDisplayTest, StackPointerIsShownBeforeItIsChecked) {
   cpu().sp = 10000;
   cpu().ShowStackPointer();
+  pump_events();
   EXPECT_STREQ(window->sp_output->value(), "10000");
   EXPECT_EQ(window->err_box->color(), FL_RED);
   EXPECT_EQ(cpu().halted, 1);
@@ -250,10 +260,12 @@ TEST_F(MachineDisplayTest, StackPointerIsShownBeforeItIsChecked) {
 TEST_F(MachineDisplayTest, ProgramCounterInRangeRaisesNothing) {
   cpu().pc = 1048573;
   cpu().ShowProgramCounter();
+  pump_events();
   EXPECT_STREQ(window->pc_output->value(), "1048573");
   EXPECT_EQ(window->err_box->color(), FL_BLACK);
   cpu().pc = -8;
   cpu().ShowProgramCounter();
+  pump_events();
   EXPECT_STREQ(window->pc_output->value(), "-8");
   EXPECT_EQ(window->err_box->color(), FL_RED);
 }
@@ -270,6 +282,7 @@ TEST_F(MachineDisplayTest, CompareLightsExactlyOneBoxAndOtherValuesChangeNothing
     SCOPED_TRACE(static_cast<int>(c.compare));
     cpu().compare = c.compare;
     cpu().ShowCompare();
+    pump_events();
     EXPECT_EQ(window->lt_box->color(), c.lt);
     EXPECT_EQ(window->eq_box->color(), c.eq);
     EXPECT_EQ(window->gt_box->color(), c.gt);
@@ -278,8 +291,10 @@ TEST_F(MachineDisplayTest, CompareLightsExactlyOneBoxAndOtherValuesChangeNothing
 
 TEST_F(MachineDisplayTest, RunningLightsTheExecIndicator) {
   cpu().Running(1);
+  pump_events();
   EXPECT_EQ(window->exec_box->color(), FL_GREEN);
   cpu().Running(0);
+  pump_events();
   EXPECT_EQ(window->exec_box->color(), FL_BLACK);
 }
 

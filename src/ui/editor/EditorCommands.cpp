@@ -124,7 +124,7 @@ int check_save() {
   int answer = fl_choice("The current file has not been saved.\nWould you like to save it now?",
                          "Cancel", "Save", "Discard");
   if (answer == 1) {
-    save_cb();
+    save_cb(nullptr, nullptr);
     return changed ? 0 : 1;
   }
   return answer == 2 ? 1 : 0;
@@ -153,15 +153,15 @@ void insert_cb(Fl_Widget*, void* data) {
   if (!path.empty()) load_file(&path[0], editor->text_editor->insert_position());
 }
 
-void save_cb() {
+void save_cb(Fl_Widget* w, void* editor) {
   if (filename[0] == '\0') {
-    saveas_cb();
+    saveas_cb(w, editor);
     return;
   }
   save_file(filename);
 }
 
-void saveas_cb() {
+void saveas_cb(Fl_Widget*, void*) {
   if (!textbuf) return;
   std::string path = choose_file("Save File As?", "*.zib");
   if (!path.empty()) save_file(&path[0]);

@@ -31,17 +31,13 @@ constexpr char kProgramTitle[] = "Zib CPU";
 constexpr int kLineNumberWidth = 50;
 }  // namespace
 
-// Menu callbacks that take no arguments are installed through this cast.
-#define ZIB_MENU_CB(f) reinterpret_cast<Fl_Callback*>(f)
-
 Fl_Menu_Item menuitems[] = {
     {"&File", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
     {"&New File", 0, new_cb, nullptr, 0, 0, 0, 0, 0},
     {"&Open File...", FL_CTRL + 'o', open_cb, nullptr, 0, 0, 0, 0, 0},
     {"&Insert File...", FL_CTRL + 'i', insert_cb, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
-    {"&Save File", FL_CTRL + 's', ZIB_MENU_CB(save_cb), nullptr, 0, 0, 0, 0, 0},
-    {"Save File &As...", FL_CTRL + FL_SHIFT + 's', ZIB_MENU_CB(saveas_cb), nullptr, FL_MENU_DIVIDER,
-     0, 0, 0, 0},
+    {"&Save File", FL_CTRL + 's', save_cb, nullptr, 0, 0, 0, 0, 0},
+    {"Save File &As...", FL_CTRL + FL_SHIFT + 's', saveas_cb, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"&Edit", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
     {"Cu&t", FL_CTRL + 'x', cut_cb, nullptr, 0, 0, 0, 0, 0},

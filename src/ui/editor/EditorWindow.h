@@ -91,8 +91,8 @@ void changed_cb(int position, int inserted, int deleted, int restyled, const cha
 void new_cb(Fl_Widget* w, void* data);
 void open_cb(Fl_Widget* w, void* data);
 void insert_cb(Fl_Widget* w, void* editor);
-void save_cb();
-void saveas_cb();
+void save_cb(Fl_Widget* w, void* editor);
+void saveas_cb(Fl_Widget* w, void* editor);
 void close_cb(Fl_Widget* w, void* editor);
 void cut_cb(Fl_Widget* w, void* editor);
 void copy_cb(Fl_Widget* w, void* editor);

@@ -50,20 +50,13 @@ void assemble_it(EditorWindow* editor) {
   window->program_stale = failed != 0;
   window->ProgramAssembled(failed == 0);
   if (failed) {
-    window->execute_button->deactivate();
-    window->resume_button->deactivate();
-    window->reset_button->deactivate();
-    window->step_button->deactivate();
+    window->ShowRunState();
     // The alerts have been answered; the editor now leads to the line of the first.
     if (!assembler->messages.empty()) editor->ShowLineAt(assembler->messages.front().position);
     return;
   }
   // A run that goes on keeps its buttons; Stop or the end then offers the new program.
-  if (!window->run_driver->running()) {
-    window->execute_button->activate();
-    window->reset_button->activate();
-    window->step_button->activate();
-  }
+  window->run_driver->ProgramLoaded();
   if (!assembler->warnings.empty() && assembler->message_sink) {
     const std::string warnings = warnings_alert(assembler->warnings);
     assembler->message_sink(warnings.c_str(), assembler->message_context);

@@ -21,53 +21,17 @@ MainWindow* window_with_cpu(void* data) {
   return window && window->cpu && window->run_driver ? window : nullptr;
 }
 
-// Activates or deactivates a button; a repeat button's own deactivate also cancels a pending
-// auto-repeat of a held Step or Reset.
-void set_active(Fl_Widget* button, bool active) {
-  if (active)
-    button->activate();
-  else
-    button->deactivate();
-}
-void set_active(Fl_Repeat_Button* button, bool active) {
-  if (active)
-    button->activate();
-  else
-    button->deactivate();
-}
-
-// The buttons while a run goes on: only Stop.
-void show_running_buttons(MainWindow* window) {
-  set_active(window->execute_button, false);
-  set_active(window->stop_button, true);
-  set_active(window->resume_button, false);
-  set_active(window->step_button, false);
-  set_active(window->reset_button, false);
-  window->ShowBackState();
-}
-
-// The buttons of a machine that does not run. A program whose text changed, or failed to
-// assemble, cannot be run again until assembled; Resume goes on only after a stop.
-void show_idle_buttons(MainWindow* window, bool resumable) {
-  const bool runnable = !window->program_stale;
-  set_active(window->execute_button, runnable);
-  set_active(window->stop_button, false);
-  set_active(window->resume_button, runnable && resumable);
-  set_active(window->step_button, runnable);
-  set_active(window->reset_button, runnable);
-}
-
-// Execute (a fresh start) or Resume (on from where the machine stands).
+// Execute (a fresh start) or Resume (on from where the machine stands). The run is under way
+// before the machine starts, so that an error at its start stops it as any error does.
 void start_run(void* data, bool resuming) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
-  show_running_buttons(window);
+  window->run_driver->Start();
   window->run_stops().StartRun(resuming);
   if (resuming)
     window->cpu->Resume();
   else
     window->cpu->Execute();
-  window->run_driver->Start();
 }
 }  // namespace
 
@@ -80,10 +44,10 @@ void cpu_step(void* data) {
 }
 
 void run_ended(MainWindow* window) {
-  show_idle_buttons(window, false);
+  window->run_driver->Ended();
   window->cpu->started = 0;
   window->ShowPausedMachine();
-  window->ShowBackState();
+  window->ShowRunState();
 }
 
 void execute_cb(Fl_Widget*, void* data) {
@@ -93,9 +57,9 @@ void execute_cb(Fl_Widget*, void* data) {
 void stop_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
-  show_idle_buttons(window, true);
+  window->run_driver->Stopped();
   window->cpu->Halt();
-  window->ShowBackState();
+  window->ShowRunState();
 }
 
 void resume_cb(Fl_Widget*, void* data) {
@@ -109,7 +73,6 @@ void step_cb(Fl_Widget*, void* data) {
   if (!cpu->started) cpu->Initialize();
   cpu->halted = 0;
   window->run_driver->QueueStep();
-  window->resume_button->activate();
 }
 
 void reset_cb(Fl_Widget*, void* data) {
@@ -118,8 +81,7 @@ void reset_cb(Fl_Widget*, void* data) {
   window->run_driver->Stop();
   window->cpu->Initialize();
   window->cpu->halted = 1;
-  window->step_button->activate();
-  window->ShowBackState();
+  window->run_driver->ResetToStart();
 }
 
 void delay_cb(Fl_Widget*, void* data) {

@@ -106,6 +106,7 @@ MainWindow::MainWindow()
       display_enabled(1),
       update_mode(1),
       program_stale(false),
+      changes_(this),
       run_stops_(new RunStops()),
       history_(new ExecutionHistory()) {
   static const char* const kComparisonTip =
@@ -181,11 +182,6 @@ MainWindow::MainWindow()
   reset_button = make_button<Fl_Repeat_Button>(
       590, 125, 100, 20, "Reset",
       "Reset the program counter to the beginning of the program. (Ctrl+Shift+F5)", reset_cb, this);
-  execute_button->deactivate();
-  stop_button->deactivate();
-  resume_button->deactivate();
-  step_button->deactivate();
-  reset_button->deactivate();
 
   Fl_Group* mode_group = new Fl_Group(590, 155, 220, 560);
   user_mode_button = make_mode_button(
@@ -208,7 +204,7 @@ MainWindow::MainWindow()
   back_button = make_button<Fl_Repeat_Button>(590, 335, 100, 20, "Back",
                                               "Undoes the last executed instruction. (Shift+F10)",
                                               back_cb, this);
-  back_button->deactivate();
+  ShowRunState();
 
   screen = new MyScreen(750, 35, 652, 312);
   screen->show();
@@ -254,20 +250,20 @@ MainWindow::MainWindow()
 
   Fl::focus(memory_region);
   callback(close_main_window_cb, this);
+  // What the machine changed outside a run (memory edited, a step taken by hand) is presented
+  // before the event loop next waits.
+  Fl::add_check(present_changes_cb, this);
 }
 
 MainWindow::~MainWindow() {
   delete run_driver;
   Fl::remove_timeout(present_deferred_cb, this);
+  Fl::remove_check(present_changes_cb, this);
 }
 
-void MainWindow::redraw() {
-  if (screen) screen->redraw();
-  if (memory_region) {
-    memory_region->redraw();
-    address_input->redraw();
-  }
-  Fl_Double_Window::redraw();
+void MainWindow::resize(int x, int y, int w, int h) {
+  Fl_Double_Window::resize(x, y, w, h);
+  ShowMachineChanged();
 }
 
 void MainWindow::ClearScreen() {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "display/DataFlowArrow.h"
+#include "display/MachineChanges.h"
 #include "machine/MachineObserver.h"
-#include "machine/ObserverList.h"
 #include "ui/main_window/ShownBeforeSteps.h"
 #include "ui/zoom/Zoom.h"
 
@@ -45,17 +46,25 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   ~MainWindow() override;
 
   void draw() override;
+  // A new size, as under a new zoom, moves the arrow's ends: they are placed again.
+  void resize(int x, int y, int w, int h) override;
   // The debugging keys (F5, F10 and their shifted forms, F9...) work whatever widget has the
   // focus; text inputs keep the keys they type with.
   int handle(int event) override;
   // Presents the window. During a fast run (a delay below 20 ms) it presents at most once per
   // display frame, holding damage back until the next frame or until the run pauses.
   void flush() override;
-  // A run paused or ended: the full displays are drawn again, whatever Update Mode was.
+  // A run paused or ended: the full displays are presented at once, whatever Update Mode was.
   void ShowPausedMachine();
-  // Marks the screen, the memory grid, the address input and the whole window for redrawing.
-  // Hides the toolkit's redraw by name: the machine calls this one after every change it shows.
-  void redraw();
+  // The machine's state changed apart from its reports (memory edited, another view chosen): all
+  // of it is presented again before the next frame.
+  void ShowMachineChanged();
+  // Presents what the machine changed when a frame is due: at once outside a fast run, at most
+  // once per display frame during one. Called after every turn of a run and before the event
+  // loop waits.
+  void PresentWhenDue();
+  // Brings every widget of the machine up to date with its state and the marks of change.
+  void PresentMachine();
   void ClearScreen();
 
   // --- Breakpoints, run to line and Back ---
@@ -73,8 +82,9 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   bool CanRunToAddress() const;
   // Undoes the last instruction (or memory edit) so the window shows what it showed before it.
   void StepBack();
-  // "Back" is active while the machine stands still and there is something to undo.
-  void ShowBackState();
+  // The execution buttons and Back show the run driver's state: a repeat button made inactive
+  // also stops repeating.
+  void ShowRunState();
   // Around an assembly: breakpoints are kept by source line while the line still holds a
   // statement; the history of the old program is dropped.
   void KeepBreakpointLines();
@@ -150,6 +160,7 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
 
   // --- What the machine reports ---
   void InstructionStarting(const CPU& cpu) override;
+  void MemoryWritten(int address, int length) override;
   void RegisterWritten(Place file, int reg) override;
   void RegisterInitialized(Place file, int reg) override;
   void ProgramCounterShown(int pc) override;
@@ -168,10 +179,15 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
 
  private:
   bool InFastRun() const;
-  Fl_Widget* WidgetOf(Place place, int index) const;
-  void ShowRegister(Place file, int reg, bool highlighted);
+  Fl_Widget* WidgetOf(const MachineChanges::End& end) const;
   void ShowWholeMachine();
   static void present_deferred_cb(void* window);
+  static void present_changes_cb(void* window);
+  void DrawDataFlowArrow();
+
+  // What the machine changed since the window last presented it, and the arrow shown now.
+  MachineChanges changes_;
+  DataFlowArrow arrow_;
 
   Fl_Box* error_explanation_ = nullptr;
   int failing_address_ = -1;
@@ -180,19 +196,19 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
 
   std::unique_ptr<RunStops> run_stops_;
   std::unique_ptr<ExecutionHistory> history_;
-  ObserverList observers_;
   // Source line numbers (from 1) of the breakpoints, kept over an assembly.
   std::vector<int> breakpoint_lines_;
   bool stepping_back_ = false;
-  // The register highlighted in each bank (int, float), -1 for none, and what was shown before
-  // each instruction Back may undo.
-  signed char highlighted_[2] = {-1, -1};
+  // What was shown before each instruction Back may undo.
   ShownBeforeSteps shown_before_steps_;
+  // Where the listing stood at the last presentation: what the user saw before an instruction.
+  int shown_listing_position_ = -1;
   ShownBeforeStep ShownNow() const;
   void ShowHighlights(const ShownBeforeStep& shown);
   // The editor's file at the latest text change: another file forgets the breakpoints.
   std::string breakpoint_file_;
 
   double last_present_ = -1.0;  // seconds on the steady clock
+  double last_flush_ = -1.0;
   unsigned char deferred_damage_ = 0;
 };

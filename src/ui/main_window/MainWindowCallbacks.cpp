@@ -63,9 +63,7 @@ void absolute_address_cb(Fl_Widget*, void* data) {
     return;
   }
   window->memory_region->user_address = address;
-  window->memory_region->redraw();
-  window->address_input->redraw();
-  window->redraw();
+  window->ShowMachineChanged();
 }
 
 void set_monitor_mode_cb(Fl_Widget* w, void* data) {
@@ -82,9 +80,7 @@ void set_monitor_mode_cb(Fl_Widget* w, void* data) {
     region->monitor_mode = MemoryRegion::kMemoryAccess;
   else if (w == window->vid_mode_button)
     region->monitor_mode = MemoryRegion::kVideo;
-  region->redraw();
-  window->address_input->redraw();
-  window->redraw();
+  window->ShowMachineChanged();
 }
 
 void back_cb(Fl_Widget*, void* data) {
@@ -101,11 +97,7 @@ void clear_execute_mode(EditorWindow* e) {
   if (!e || !e->main_window) return;
   MainWindow* window = e->main_window;
   window->program_stale = true;
-  window->execute_button->deactivate();
-  window->resume_button->deactivate();
-  window->reset_button->deactivate();
-  // The repeat button's own deactivate also cancels a pending auto-repeat of a held Step.
-  window->step_button->deactivate();
+  window->ShowRunState();
   window->assemble_button->activate();
   window->SourceChanged(filename);
 }

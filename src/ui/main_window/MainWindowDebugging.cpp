@@ -15,6 +15,8 @@
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
+#include "ui/main_window/MyScreen.h"
+#include "ui/main_window/RunDriver.h"
 #include "ui/main_window/SourceView.h"
 #include "ui/memory_inspector/MemoryView.h"
 
@@ -31,12 +33,6 @@ bool holds_statement(const Assembler& assembler, int address) {
          assembler.source_copy[line] != ';';
 }
 
-void show_register(Fl_Output* output, const char* text) {
-  output->value(text);
-  output->color(FL_BLACK);
-  output->textcolor(FL_WHITE);
-  output->redraw();
-}
 }  // namespace
 
 Breakpoints& MainWindow::breakpoints() {
@@ -46,7 +42,7 @@ Breakpoints& MainWindow::breakpoints() {
 void MainWindow::ToggleBreakpoint(int address) {
   breakpoints().Toggle(address);
   if (source_view) source_view->redraw();
-  redraw();
+  ShowMachineChanged();
 }
 
 void MainWindow::ToggleBreakpointAtCurrentLine() {
@@ -57,86 +53,72 @@ void MainWindow::ToggleBreakpointAtCurrentLine() {
 void MainWindow::ClearBreakpoints() {
   breakpoints().Clear();
   if (source_view) source_view->redraw();
-  redraw();
+  ShowMachineChanged();
 }
 
 bool MainWindow::CanRunToAddress() const {
-  return stop_button->active() || resume_button->active() || execute_button->active();
+  return run_driver->CanStop() || run_driver->CanResume() || run_driver->CanExecute();
 }
 
 void MainWindow::RunToAddress(int address) {
-  if (stop_button->active()) {
+  if (run_driver->CanStop()) {
     run_stops_->RunTo(address);  // the run under way stops there
-  } else if (resume_button->active()) {
-    resume_button->do_callback();
+  } else if (run_driver->CanResume()) {
+    resume_cb(resume_button, this);
     run_stops_->RunTo(address);
-  } else if (execute_button->active()) {
-    execute_button->do_callback();
+  } else if (run_driver->CanExecute()) {
+    execute_cb(execute_button, this);
     run_stops_->RunTo(address);
   }
 }
 
-void MainWindow::ShowBackState() {
-  if (history_->empty() || stop_button->active())
-    back_button->deactivate();  // the repeat button's own: a held Back stops repeating
+namespace {
+// The repeat buttons' own deactivate also cancels a pending auto-repeat of a held button.
+template <class Button>
+void show_active(Button* button, bool active) {
+  if (active)
+    button->activate();
   else
-    back_button->activate();
+    button->deactivate();
+}
+}  // namespace
+
+void MainWindow::ShowRunState() {
+  if (!run_driver || !execute_button) return;
+  show_active(execute_button, run_driver->CanExecute());
+  show_active(stop_button, run_driver->CanStop());
+  show_active(resume_button, run_driver->CanResume());
+  show_active(step_button, run_driver->CanStep());
+  show_active(reset_button, run_driver->CanReset());
+  show_active(back_button, run_driver->CanGoBack());
 }
 
 // Every value the machine shows, from its state, with no register highlighted and no data-flow
 // marks: what the window shows before the first instruction, or after memory edited by hand.
 void MainWindow::ShowWholeMachine() {
-  char text[32];
-  for (int n = 0; n < CPU::kRegisterCount; ++n) {
-    std::snprintf(text, sizeof text, "%d", cpu->int_registers[n]);
-    show_register(int_register_outputs[n], text);
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(cpu->float_registers[n]));
-    show_register(float_register_outputs[n], text);
-  }
-  std::snprintf(text, sizeof text, "%d", cpu->pc);
-  pc_output->value(text);
-  std::snprintf(text, sizeof text, "%d", cpu->sp);
-  sp_output->value(text);
-  lt_box->color(cpu->compare == 255 ? FL_GREEN : FL_BLACK);
-  eq_box->color(cpu->compare == 0 ? FL_GREEN : FL_BLACK);
-  gt_box->color(cpu->compare == 1 ? FL_GREEN : FL_BLACK);
   err_box->color(cpu->error_code != 0 ? FL_RED : FL_BLACK);
+  err_box->redraw();
   ShowMachineError();
-  exec_box->color(FL_BLACK);
-  read_widget = write_widget = nullptr;
-  access_cell = -1;
-  if (source_view) {
-    source_view->HighlightCurrentSource();
-    source_view->redraw();
-  }
-  if (memory_view) memory_view->redraw();
-  redraw();
+  changes_.ShowAfresh(cpu->compare);
+  if (screen) screen->redraw();
+  PresentMachine();
 }
 
 ShownBeforeStep MainWindow::ShownNow() const {
   ShownBeforeStep shown;
-  shown.int_register = highlighted_[0];
-  shown.float_register = highlighted_[1];
-  shown.listing_position = source_view ? source_view->ScrollPosition() : -1;
+  shown.int_register = static_cast<signed char>(changes_.latest_written(Place::kIntRegister));
+  shown.float_register = static_cast<signed char>(changes_.latest_written(Place::kFloatRegister));
+  shown.listing_position = shown_listing_position_;
   return shown;
 }
 
 void MainWindow::ShowHighlights(const ShownBeforeStep& shown) {
-  for (int n = 0; n < CPU::kRegisterCount; ++n) {
-    for (Fl_Output* output : {int_register_outputs[n], float_register_outputs[n]}) {
-      const bool marked =
-          n == (output == int_register_outputs[n] ? shown.int_register : shown.float_register);
-      output->color(marked ? FL_YELLOW : FL_BLACK);
-      output->textcolor(marked ? FL_BLACK : FL_WHITE);
-      output->redraw();
-    }
-  }
-  highlighted_[0] = shown.int_register;
-  highlighted_[1] = shown.float_register;
+  changes_.ShowWritten(shown.int_register, shown.float_register);
+  PresentMachine();
 }
 
 void MainWindow::StepBack() {
-  if (!cpu || stepping_back_ || stop_button->active()) return;
+  if (!cpu || stepping_back_ || run_driver->running()) return;
   ExecutionHistory& journal = *history_;
   // An edit by hand changed no highlight; an instruction gives back what was shown before it.
   ShownBeforeStep shown = ShownNow();
@@ -165,7 +147,7 @@ void MainWindow::StepBack() {
     cpu->delay = delay;
   }
   stepping_back_ = false;
-  ShowBackState();
+  ShowRunState();
 }
 
 void MainWindow::KeepBreakpointLines() {
@@ -187,7 +169,7 @@ void MainWindow::ProgramAssembled(bool succeeded) {
     if (succeeded && source_view) source_view->HighlightCurrentSource();
   }
   history_->Clear();
-  ShowBackState();
+  ShowRunState();
   breakpoints().Clear();
   if (succeeded && !breakpoint_lines_.empty()) {
     std::sort(breakpoint_lines_.begin(), breakpoint_lines_.end());
@@ -208,7 +190,7 @@ void MainWindow::ProgramAssembled(bool succeeded) {
     }
   }
   if (source_view) source_view->redraw();
-  redraw();
+  ShowMachineChanged();
 }
 
 void MainWindow::ForgetBreakpoints() {
@@ -217,8 +199,8 @@ void MainWindow::ForgetBreakpoints() {
 }
 
 void MainWindow::ObserveMachine() {
-  observers_.Add(this);
-  cpu->SetObserver(&observers_);
+  // The machine reports straight to the record of changes, which passes its rarer reports on.
+  cpu->SetObserver(&changes_);
   cpu->SetJournal(history_.get());
 }
 

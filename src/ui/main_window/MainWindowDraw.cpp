@@ -1,4 +1,5 @@
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Input.H>
 #include <FL/fl_draw.H>
 
@@ -12,8 +13,6 @@
 
 namespace {
 
-// Delays from this many milliseconds up show every instruction; shorter ones are a fast run.
-constexpr int kShownDelay = 20;
 // A fast run presents the window at the display's refresh rate.
 constexpr double kFramePeriod = 1.0 / 60.0;
 
@@ -26,39 +25,45 @@ double seconds_now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Paints the arrow from the widget the last instruction read to the one it wrote: a stub at the
-// source, an arrow head at the destination and a connector between them. The memory end lies at
-// the accessed cell's row, or just above or below the grid when that cell is not shown.
-void draw_data_flow_arrow(MainWindow& window) {
-  Fl_Widget* from = window.read_widget;
-  Fl_Widget* to = window.write_widget;
-  if (!from || !to || from == to) return;
-  MemoryRegion* grid = window.memory_region;
-  const Zoom& zoom = window.zoom;
-  const Fl_Color color = from == grid ? FL_RED : to == grid ? FL_BLUE : FL_GREEN;
+Fl_Color color_of(DataFlowArrow::Colour colour) {
+  switch (colour) {
+    case DataFlowArrow::Colour::kFromMemory:
+      return FL_RED;
+    case DataFlowArrow::Colour::kToMemory:
+      return FL_BLUE;
+    case DataFlowArrow::Colour::kBetweenRegisters:
+      break;
+  }
+  return FL_GREEN;
+}
+
+}  // namespace
+
+// Paints the arrow from the place the last instruction read to the one it wrote: a stub at the
+// source, an arrow head at the destination and a connector between them.
+void MainWindow::DrawDataFlowArrow() {
+  if (!arrow_.shown) return;
+  Fl_Widget* from = WidgetOf(arrow_.from);
+  Fl_Widget* to = WidgetOf(arrow_.to);
+  MemoryRegion* grid = memory_region;
+  if (!from || !to || !grid) return;
+  const Fl_Color color = color_of(arrow_.colour);
   fl_color(color);
 
   int memory_y = -1;
-  bool cell_shown = false;
-  if (grid && (from == grid || to == grid)) {
-    const int top = grid->y();
-    const int bottom = grid->y() + grid->h();
-    const int half_row = grid->value_cells[0]->h() / 2;
-    if (window.access_cell >= 0) {
-      memory_y = top + window.access_cell + half_row;
-      cell_shown = true;
-    } else {
-      const int row = window.access_address - grid->first_address;
-      if (row >= 0 && row < MemoryRegion::kRows) {
-        window.access_cell = grid->value_cells[row]->y() - top;
-        memory_y = top + window.access_cell + half_row;
-        cell_shown = true;
-      } else if (row < 0) {
-        memory_y = top - zoom.px(11);
-      } else {
-        memory_y = bottom + zoom.px(9);
-      }
-    }
+  const bool cell_shown = arrow_.memory_end == DataFlowArrow::MemoryEnd::kRow;
+  switch (arrow_.memory_end) {
+    case DataFlowArrow::MemoryEnd::kRow:
+      memory_y = grid->value_cells[arrow_.row]->y() + grid->value_cells[0]->h() / 2;
+      break;
+    case DataFlowArrow::MemoryEnd::kAbove:
+      memory_y = grid->y() - zoom.px(11);
+      break;
+    case DataFlowArrow::MemoryEnd::kBelow:
+      memory_y = grid->y() + grid->h() + zoom.px(9);
+      break;
+    case DataFlowArrow::MemoryEnd::kNone:
+      break;
   }
 
   int read_y;
@@ -89,8 +94,6 @@ void draw_data_flow_arrow(MainWindow& window) {
              std::abs(read_y - write_y) + zoom.px(5));
 }
 
-}  // namespace
-
 void MainWindow::draw() {
   if (display_enabled != 1) {
     // The double buffer keeps everything else as it was last drawn.
@@ -98,22 +101,17 @@ void MainWindow::draw() {
     return;
   }
   Fl_Double_Window::draw();
-  draw_data_flow_arrow(*this);
+  DrawDataFlowArrow();
+  // The grid's cells lie over the arrow's memory end.
   if (memory_region) draw_child(*memory_region);
-  // The grid writes its first address into the input, which was drawn before it.
-  if (address_input && address_input->damage()) draw_child(*address_input);
-}
-
-bool MainWindow::InFastRun() const {
-  return cpu && cpu->started && !cpu->halted && cpu->delay < kShownDelay;
 }
 
 void MainWindow::flush() {
   const double now = seconds_now();
-  if (InFastRun() && now - last_present_ < kFramePeriod) {
+  if (InFastRun() && now - last_flush_ < kFramePeriod) {
     deferred_damage_ |= damage();
     if (!Fl::has_timeout(present_deferred_cb, this))
-      Fl::add_timeout(kFramePeriod - (now - last_present_), present_deferred_cb, this);
+      Fl::add_timeout(kFramePeriod - (now - last_flush_), present_deferred_cb, this);
     return;
   }
   if (deferred_damage_) {
@@ -122,7 +120,7 @@ void MainWindow::flush() {
     deferred_damage_ = 0;
     Fl::remove_timeout(present_deferred_cb, this);
   }
-  last_present_ = now;
+  last_flush_ = now;
   Fl_Double_Window::flush();
 }
 

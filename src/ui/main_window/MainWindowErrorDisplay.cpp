@@ -35,7 +35,8 @@ void MainWindow::ShowMachineError() {
     err_box->tooltip(kErrorLightTip);
     error_explanation_->hide();
   }
-  redraw();  // the window's background where the box was
+  Fl_Double_Window::redraw();  // the window's background where the box was
+  ShowMachineChanged();
   standing_on_error_ = shown;
   failing_address_ = failing;
   if (source_view) source_view->MarkFailingInstruction(failing);

@@ -4,11 +4,12 @@
 
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 
 namespace {
-// Presses a button from the keyboard when a click could press it now.
-bool press(Fl_Widget* button) {
-  if (!button || !button->active()) return false;
+// Presses a button from the keyboard when the run's state lets a click press it now.
+bool press(Fl_Widget* button, bool allowed) {
+  if (!button || !allowed) return false;
   button->do_callback();
   return true;
 }
@@ -29,24 +30,25 @@ int MainWindow::handle(int event) {
   switch (Fl::event_key()) {
     case FL_F + 5:
       if (plain) {
-        if (!press(resume_button)) press(execute_button);
+        if (!press(resume_button, run_driver->CanResume()))
+          press(execute_button, run_driver->CanExecute());
       } else if (shift) {
-        press(stop_button);
+        press(stop_button, run_driver->CanStop());
       } else if (ctrl) {
-        press(execute_button);
+        press(execute_button, run_driver->CanExecute());
       } else if (ctrl_shift) {
         // Starting over needs no Stop first.
-        if (stop_button->active()) press(stop_button);
-        press(reset_button);
+        press(stop_button, run_driver->CanStop());
+        press(reset_button, run_driver->CanReset());
       } else {
         break;
       }
       return 1;
     case FL_F + 10:
       if (plain) {
-        press(step_button);
+        press(step_button, run_driver->CanStep());
       } else if (shift) {
-        press(back_button);
+        press(back_button, run_driver->CanGoBack());
       } else {
         break;
       }
@@ -62,12 +64,12 @@ int MainWindow::handle(int event) {
       return 1;
     case FL_F + 7:
       if (!plain) break;
-      press(assemble_button);
+      press(assemble_button, assemble_button->active());
       return 1;
     case 's':
       // The editor's Save, from wherever the student is looking.
       if (!ctrl) break;
-      save_cb();
+      save_cb(nullptr, nullptr);
       return 1;
     default:
       break;

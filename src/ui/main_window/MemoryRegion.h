@@ -2,6 +2,8 @@
 
 #include <FL/Fl_Group.H>
 
+#include "display/MemoryGridRows.h"
+
 class Fl_Box;
 class MainWindow;
 
@@ -9,17 +11,25 @@ class MainWindow;
 // label the assembler placed there. Which addresses it shows follows the monitor mode.
 class MemoryRegion : public Fl_Group {
  public:
-  static constexpr int kRows = 32;
+  static constexpr int kRows = MemoryGridRows::kRows;
   static constexpr int kRowHeight = 20;
-  static constexpr int kLastFirstAddress = 1048544;  // so that all 32 rows lie in memory
+  static constexpr int kLastFirstAddress = MemoryGridRows::kLastFirstAddress;
 
-  enum MonitorMode { kUser = 0, kStack = 1, kProgramCounter = 2, kMemoryAccess = 3, kVideo = 4 };
+  enum MonitorMode {
+    kUser = MemoryGridRows::kUser,
+    kStack = MemoryGridRows::kStack,
+    kProgramCounter = MemoryGridRows::kProgramCounter,
+    kMemoryAccess = MemoryGridRows::kMemoryAccess,
+    kVideo = MemoryGridRows::kVideo
+  };
 
   MemoryRegion(int x, int y, int w, int h);
   ~MemoryRegion() override;
 
-  void draw() override;
   int handle(int event) override;
+  // Brings the cells up to date with the machine, the source and the monitor mode, before a frame.
+  void ShowRows();
+  const MemoryGridRows& rows() const { return rows_; }
   // Writes user_address into the main window's address input.
   void UpdateAbsolute();
 
@@ -31,7 +41,7 @@ class MemoryRegion : public Fl_Group {
   Fl_Box* value_cells[kRows];
   Fl_Box* line_cells[kRows];
   Fl_Box* label_cells[kRows];
-};
 
-// Removes trailing blanks and tabs in place; the first character is never removed.
-void trim_trailing_spaces(char* s);
+ private:
+  MemoryGridRows rows_;
+};

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "assembler/Assembler.h"
 #include "machine/Breakpoints.h"
@@ -17,7 +16,6 @@
 namespace {
 
 constexpr int kLastAddress = CPU::kMemorySize - 1;
-constexpr int kTextLimit = 4095;  // characters of a line or label text shown in a cell
 const Fl_Color kVideoAddressColor = fl_rgb_color(120, 0, 0);
 const Fl_Color kBreakpointColor = FL_RED;
 
@@ -36,66 +34,44 @@ void set_colors(Fl_Box* cell, Fl_Color background, Fl_Color text) {
   cell->redraw();
 }
 
-// Copies source text from position up to the first string end, line end or ";".
-void copy_source_text(const char* source, int position, char* text) {
-  int n = 0;
-  for (const char* p = source + position;
-       n < kTextLimit && *p && *p != '\n' && *p != '\r' && *p != ';'; ++p)
-    text[n++] = *p;
-  text[n] = '\0';
+// The colours of a look: background, then text.
+void set_look(Fl_Box* cell, MemoryGridRows::Look look) {
+  using Look = MemoryGridRows::Look;
+  switch (look) {
+    case Look::kPlain:
+      return set_colors(cell, FL_BLACK, FL_WHITE);
+    case Look::kCurrent:
+      return set_colors(cell, FL_YELLOW, FL_BLACK);
+    case Look::kWritten:
+      return set_colors(cell, FL_GREEN, FL_WHITE);
+    case Look::kRead:
+      return set_colors(cell, FL_CYAN, FL_BLACK);
+    case Look::kFailing:
+      return set_colors(cell, kFailingRowColor, FL_WHITE);
+    case Look::kBreakpoint:
+      return set_colors(cell, kBreakpointColor, FL_WHITE);
+    case Look::kVideoAddress:
+      return set_colors(cell, kVideoAddressColor, FL_WHITE);
+    case Look::kStackAddress:
+      return set_colors(cell, FL_BLUE, FL_WHITE);
+  }
 }
-
-int clamp_first_address(int address) {
-  if (address < 0) return 0;
-  if (address > MemoryRegion::kLastFirstAddress) return MemoryRegion::kLastFirstAddress;
-  return address;
-}
-
-// Sixteen rows above the followed address, so that it shows in the middle of the grid.
-constexpr int kFollowOffset = 16;
 
 }  // namespace
 
-void trim_trailing_spaces(char* s) {
-  if (!s) return;
-  for (int i = static_cast<int>(std::strlen(s)) - 1; i > 0 && (s[i] == ' ' || s[i] == '\t'); --i)
-    s[i] = '\0';
-}
+void MemoryRegion::ShowRows() {
+  if (!main_window || !main_window->cpu) return;
+  const CPU& cpu = *main_window->cpu;
+  MemoryGridRows::Follow follow;
+  follow.mode = monitor_mode;
+  follow.typed_address = read_decimal_int(main_window->address_input->value());
+  follow.followed_instruction = main_window->FollowedInstruction();
+  rows_.Fill(cpu, main_window->assembler, &main_window->breakpoints(),
+             main_window->failing_address(), MemoryGridRows::FirstAddress(cpu, follow));
+  first_address = rows_.first_address();
 
-void MemoryRegion::draw() {
-  if (!main_window) return;
-  const CPU* cpu = main_window->cpu;
-  if (main_window->display_enabled != 1 || !cpu) {
-    Fl_Group::draw();
-    return;
-  }
-
-  int first = user_address;
-  const int access = cpu->last_access;
-  switch (monitor_mode) {
-    case kUser:
-      first = read_decimal_int(main_window->address_input->value());
-      break;
-    case kStack:
-      first = access >= CPU::kStackBottom && access <= CPU::kStackTop ? access - kFollowOffset
-                                                                      : CPU::kStackBottom;
-      break;
-    case kProgramCounter:
-      first = main_window->FollowedInstruction() - kFollowOffset;
-      break;
-    case kMemoryAccess:
-      first = access >= 0 && access <= kLastAddress ? access - kFollowOffset : 0;
-      break;
-    case kVideo:
-      first = access >= 0 && access < CPU::kVideoSize ? access - kFollowOffset : 0;
-      break;
-    default:
-      break;
-  }
-  first_address = clamp_first_address(first);
-
-  char text[kTextLimit + 1];
   if (Fl::focus() != main_window->address_input) {
+    char text[16];
     std::snprintf(text, sizeof text, "%d", first_address);
     if (std::strcmp(main_window->address_input->value(), text) != 0) {
       main_window->address_input->value(text);
@@ -103,69 +79,23 @@ void MemoryRegion::draw() {
     }
   }
 
-  const Assembler* assembler = main_window->assembler;
   for (int i = 0; i < kRows; ++i) {
-    const int a = first_address + i;
-    const bool at_pc = a == cpu->pc;
-
-    const SourceMapEntry* entry = assembler ? &assembler->source_map[a] : nullptr;
-    const bool has_line = entry && assembler->source_copy && entry->line != SourceMapEntry::kNone;
-    if (has_line) {
-      if (entry->label != SourceMapEntry::kNone) {
-        copy_source_text(assembler->source_copy, entry->label, text);
-        set_label(label_cells[i], text);
-      } else {
-        set_label(label_cells[i], "");
-      }
-      copy_source_text(assembler->source_copy, entry->line, text);
-      trim_trailing_spaces(text);
-      set_label(line_cells[i], text);
-    } else {
-      set_label(label_cells[i], "");
-      set_label(line_cells[i], "");
-    }
-    const bool text_marked = has_line && at_pc;
-    const bool failing = has_line && a == main_window->failing_address();
-    for (Fl_Box* cell : {line_cells[i], label_cells[i]}) {
-      if (failing)
-        set_colors(cell, kFailingRowColor, FL_WHITE);
-      else
-        set_colors(cell, text_marked ? FL_YELLOW : FL_BLACK, text_marked ? FL_BLACK : FL_WHITE);
-    }
-    // A breakpoint shows in the line column, under the program counter's mark.
-    if (has_line && !at_pc && !failing && main_window->breakpoints().Has(a))
-      set_colors(line_cells[i], kBreakpointColor, FL_WHITE);
-
-    std::snprintf(text, sizeof text, "%07d", a);
-    set_label(address_cells[i], text);
-    std::snprintf(text, sizeof text, "%03u", static_cast<unsigned>(cpu->memory[a]));
-    set_label(value_cells[i], text);
-
-    if (at_pc) {
-      set_colors(value_cells[i], FL_YELLOW, FL_BLACK);
-    } else if (a == cpu->last_write || a == cpu->last_read) {
-      const bool written = a == cpu->last_write;
-      set_colors(value_cells[i], written ? FL_GREEN : FL_CYAN, written ? FL_WHITE : FL_BLACK);
-      main_window->access_cell = value_cells[i]->y() - y();
-      main_window->access_address = a;
-    } else {
-      set_colors(value_cells[i], FL_BLACK, FL_WHITE);
-    }
-
-    Fl_Color address_color = a < CPU::kVideoSize   ? kVideoAddressColor
-                             : a <= CPU::kStackTop ? FL_BLUE
-                                                   : FL_BLACK;
-    set_colors(address_cells[i], address_color, FL_WHITE);
+    const MemoryGridRows::Row& row = rows_.row(i);
+    set_label(label_cells[i], row.label.c_str());
+    set_label(line_cells[i], row.line.c_str());
+    set_look(label_cells[i], row.label_look);
+    set_look(line_cells[i], row.line_look);
+    set_label(address_cells[i], row.address_text);
+    set_look(address_cells[i], row.address_look);
+    set_label(value_cells[i], row.value_text);
+    set_look(value_cells[i], row.value_look);
   }
-
-  Fl_Group::draw();
 }
 
 int MemoryRegion::handle(int event) {
   auto update = [this] {
     UpdateAbsolute();
-    redraw();
-    if (main_window) main_window->redraw();
+    if (main_window) main_window->ShowMachineChanged();
   };
   switch (event) {
     case FL_PUSH:

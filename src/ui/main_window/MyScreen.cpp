@@ -20,7 +20,7 @@ MyScreen::MyScreen(int x, int y, int w, int h)
       image_(new ScreenImage()) {
   align(FL_ALIGN_TOP);
   labelsize(10);
-  color(FL_BLACK);
+  ShowLook();
 }
 
 MyScreen::~MyScreen() = default;

@@ -24,6 +24,9 @@ class MyScreen : public Fl_Box {
   void draw() override;
   // Zeroes video memory and schedules a redraw.
   void Clear();
+  // Computes the colours of text and background from the colour, reverse, brightness and
+  // contrast settings, and redraws the screen in them.
+  void ShowLook();
 
   MainWindow* main_window;
   Fl_Color text_color;
@@ -34,6 +37,9 @@ class MyScreen : public Fl_Box {
   double contrast;
 
  private:
+  // The colours ShowLook computed, as drawn.
+  Fl_Color shown_text_ = FL_GREEN;
+  Fl_Color shown_background_ = FL_BLACK;
   // The rendered screen, kept so that a draw redraws only the cells whose bytes changed.
   std::unique_ptr<ScreenImage> image_;
 };

@@ -22,25 +22,25 @@ MyScreen* screen_of(void* window) {
 
 }  // namespace
 
-void MyScreen::draw() {
+void MyScreen::ShowLook() {
   const Fl_Color dimmed = fl_color_average(text_color, FL_BLACK, static_cast<float>(brightness));
   const Fl_Color foreground = fl_color_average(dimmed, kGrey, static_cast<float>(contrast));
   const Fl_Color background =
       fl_color_average(background_color, kGrey, static_cast<float>(contrast));
-  color(reverse == 1 ? foreground : background);
+  shown_background_ = reverse == 1 ? foreground : background;
+  shown_text_ = reverse == 1 ? background : foreground;
+  color(shown_background_);
+  redraw();
+}
 
+void MyScreen::draw() {
   if (!main_window || !main_window->cpu) {
     draw_box();
     return;
   }
   const Fl_Color surround = parent() ? parent()->color() : FL_BACKGROUND_COLOR;
-  const ScreenImage::Look look = {box(),
-                                  w(),
-                                  h(),
-                                  color(),
-                                  reverse == 1 ? background : foreground,
-                                  surround,
-                                  main_window->zoom.percent()};
+  const ScreenImage::Look look = {
+      box(), w(), h(), shown_background_, shown_text_, surround, main_window->zoom.percent()};
   image_->Draw(x(), y(), look, main_window->cpu->memory);
 }
 
@@ -49,7 +49,7 @@ void screen_color_cb(Fl_Widget* w, void* window) {
   if (!screen) return;
   screen->text_color = kTextColorCycle[screen->color_index];
   screen->color_index = screen->color_index >= 2 ? 0 : screen->color_index + 1;
-  screen->redraw();
+  screen->ShowLook();
   if (w) {
     w->color(screen->text_color);
     w->redraw();
@@ -65,7 +65,7 @@ void reverse_color_cb(Fl_Widget*, void* window) {
     button->labelcolor(screen->reverse ? FL_BLACK : FL_WHITE);
     button->redraw();
   }
-  screen->redraw();
+  screen->ShowLook();
 }
 
 void brightness_cb(Fl_Widget* w, void* window) {
@@ -73,7 +73,7 @@ void brightness_cb(Fl_Widget* w, void* window) {
   Fl_Valuator* dial = dynamic_cast<Fl_Valuator*>(w);
   if (!screen || !dial) return;
   screen->brightness = dial->value();
-  screen->redraw();
+  screen->ShowLook();
 }
 
 void contrast_cb(Fl_Widget* w, void* window) {
@@ -81,5 +81,5 @@ void contrast_cb(Fl_Widget* w, void* window) {
   Fl_Valuator* dial = dynamic_cast<Fl_Valuator*>(w);
   if (!screen || !dial) return;
   screen->contrast = dial->value();
-  screen->redraw();
+  screen->ShowLook();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "machine/CPU.h"
+#include "machine/ExecutionHistory.h"
 #include "machine/RunStops.h"
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
@@ -39,25 +40,89 @@ bool RunDriver::StepQueued() const {
   return Fl::has_timeout(cpu_step, window_) != 0;
 }
 
+bool RunDriver::Runnable() const {
+  return state_ != RunState::kNoProgram && !window_->program_stale;
+}
+
+bool RunDriver::CanExecute() const {
+  return Runnable() && state_ != RunState::kRunning;
+}
+
+bool RunDriver::CanStop() const {
+  return state_ == RunState::kRunning;
+}
+
+bool RunDriver::CanResume() const {
+  return Runnable() && (state_ == RunState::kPaused || state_ == RunState::kStepping ||
+                        state_ == RunState::kStoppedByError);
+}
+
+bool RunDriver::CanStep() const {
+  return Runnable() && state_ != RunState::kRunning && state_ != RunState::kStoppedByError;
+}
+
+bool RunDriver::CanReset() const {
+  return Runnable() && state_ != RunState::kRunning;
+}
+
+bool RunDriver::CanGoBack() const {
+  return state_ != RunState::kRunning && !window_->history().empty();
+}
+
+void RunDriver::Enter(RunState state) {
+  state_ = state;
+  window_->ShowRunState();
+}
+
+void RunDriver::ProgramLoaded() {
+  if (state_ != RunState::kRunning) state_ = RunState::kReady;
+  window_->ShowRunState();
+}
+
+void RunDriver::ProgramPrepared() {
+  Stop();
+  Enter(RunState::kPaused);
+}
+
+void RunDriver::Stopped() {
+  Enter(RunState::kPaused);
+}
+
+void RunDriver::Ended() {
+  Enter(RunState::kEnded);
+}
+
+void RunDriver::Failed() {
+  Enter(RunState::kStoppedByError);
+}
+
+void RunDriver::ResetToStart() {
+  const bool resumable = state_ == RunState::kPaused || state_ == RunState::kStepping ||
+                         state_ == RunState::kStoppedByError;
+  Enter(resumable ? RunState::kPaused : RunState::kReady);
+}
+
 void RunDriver::Start() {
   Stop();
-  running_ = true;
   last_instruction_ = seconds_now();
+  Enter(RunState::kRunning);
   ArmNextTurn(0.0);
 }
 
 void RunDriver::QueueStep() {
   Fl::add_timeout(0.0, cpu_step, window_);
+  Enter(RunState::kStepping);
 }
 
 void RunDriver::Stop() {
   Disarm();
-  running_ = false;
   Fl::remove_timeout(cpu_step, window_);
+  // The chain is gone: a run that nobody paused otherwise stands paused.
+  if (state_ == RunState::kRunning) state_ = RunState::kPaused;
 }
 
 void RunDriver::DelayChanged() {
-  if (!running_ || !window_->cpu) return;
+  if (!running() || !window_->cpu) return;
   Disarm();
   const double due = last_instruction_ + window_->cpu->delay / 1000.0 - seconds_now();
   ArmNextTurn(due > 0 ? due : 0.0);
@@ -80,36 +145,37 @@ void RunDriver::Disarm() {
 
 void RunDriver::RunTurn() {
   Disarm();
-  if (!running_) return;
+  if (!running()) return;
   CPU* cpu = window_->cpu;
   if (window_->update_mode == 0) window_->display_enabled = 0;
   const bool batch = cpu->delay == 0;
   const double deadline = seconds_now() + kBatchSeconds;
   for (int executed = 1;; ++executed) {
     if (!MayRun()) {
-      running_ = false;
+      Stop();
+      window_->ShowRunState();
       return;
     }
     // Before the instruction: a breakpoint stops the run as Stop would.
     if (window_->run_stops().StopsBefore(cpu->pc)) {
-      running_ = false;
       stop_cb(nullptr, window_);
       return;
     }
     const int ended = cpu->Step();
     if (ended) {
-      running_ = false;
+      Stop();
       run_ended(window_);
       return;
     }
     // An error or the exit instruction halted the machine, and the window showed the pause.
-    if (!running_ || cpu->halted) {
-      running_ = false;
+    if (!running() || cpu->halted) {
+      Stop();
       return;
     }
     if (!batch || (executed % kInstructionsPerClockRead == 0 && seconds_now() >= deadline)) break;
   }
   last_instruction_ = seconds_now();
+  window_->PresentWhenDue();
   ArmNextTurn(batch ? 0.0 : cpu->delay / 1000.0);
 }
 
@@ -120,5 +186,5 @@ void RunDriver::StepTurn() {
   const int ended = cpu->Step();
   cpu->Halt();  // the machine stays halted after every single step
   if (ended) run_ended(window_);
-  window_->ShowBackState();
+  window_->ShowRunState();
 }

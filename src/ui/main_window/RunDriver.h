@@ -2,6 +2,18 @@
 
 class MainWindow;
 
+// Where a run stands. The run driver owns it; the execution buttons, the keys, "run to line" and
+// Back show it or act by it.
+enum class RunState {
+  kNoProgram,       // nothing assembled yet: nothing to run
+  kReady,           // a program at its start: assembled or reset
+  kRunning,         // a run goes on
+  kStepping,        // single steps: the machine stands between two
+  kPaused,          // Stop, a breakpoint or the exit instruction halted the run; Resume goes on
+  kEnded,           // the program reached its end instruction
+  kStoppedByError,  // a check of the machine failed; Resume goes on past it
+};
+
 // Runs the machine on the window's event loop, never inside an instruction: a run is one chain of
 // turns, each a toolkit timeout of the delay (one instruction per turn) or, at delay 0, an idle
 // turn that executes instructions for a few milliseconds; between turns the toolkit presents the
@@ -23,22 +35,48 @@ class RunDriver {
   // A new delay paces the next instruction: a pending turn is re-timed from the last instruction.
   void DelayChanged();
 
+  RunState state() const { return state_; }
   // Whether a run chain exists.
-  bool running() const { return running_; }
+  bool running() const { return state_ == RunState::kRunning; }
   // Whether a single step is queued.
   bool StepQueued() const;
+
+  // What the user may do now: the buttons show these, the keys follow them. Nothing can run a
+  // program whose text changed, or failed to assemble, since the last successful assembly.
+  bool CanExecute() const;
+  bool CanStop() const;
+  bool CanResume() const;
+  bool CanStep() const;
+  bool CanReset() const;
+  bool CanGoBack() const;
+
+  // What changes the state; each shows it in the window's buttons.
+  // An assembly succeeded, or a program was placed in memory: ready, unless a run goes on.
+  void ProgramLoaded();
+  // The machine was set up to be resumed where it stands (a replayed grading case).
+  void ProgramPrepared();
+  // Stop, a breakpoint or the exit instruction halted the run.
+  void Stopped();
+  // The end instruction was reached.
+  void Ended();
+  // A check of the machine failed.
+  void Failed();
+  // Reset put the machine back to the program's start: Resume stays possible where it was.
+  void ResetToStart();
 
   // The turns, called by the toolkit through cpu_execute and cpu_step.
   void RunTurn();
   void StepTurn();
 
  private:
+  bool Runnable() const;
+  void Enter(RunState state);
   // The one place that decides whether the machine may execute its next instruction.
   bool MayRun() const;
   void ArmNextTurn(double seconds);
   void Disarm();
 
   MainWindow* window_;
-  bool running_ = false;
+  RunState state_ = RunState::kNoProgram;
   double last_instruction_ = 0;  // seconds on the steady clock
 };

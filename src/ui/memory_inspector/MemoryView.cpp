@@ -119,10 +119,10 @@ MemoryView::MemoryView(MainWindow* window, int start, int w, int h, const char* 
   float_input = make_edit_field(500, 100, "Float", this);
   string_input = make_edit_field(520, 600, "String", this);
 
-  Populate();
+  ShowMemory();
 }
 
-void MemoryView::Populate() {
+void MemoryView::ShowMemory() {
   if (!main_window || !main_window->cpu) return;
   const unsigned char* memory = main_window->cpu->memory;
   // Every cell must lie in memory, whoever set the start.
@@ -168,16 +168,7 @@ void MemoryView::resize(int x, int y, int w, int h) {
   if (!resized) return;
   for (auto& row : shown_bytes_) std::fill(std::begin(row), std::end(row), -1);
   shown_start_ = -1;
-  redraw();
-}
-
-void MemoryView::redraw() {
-  damage(FL_DAMAGE_CHILD);
-}
-
-void MemoryView::draw() {
-  Populate();
-  Fl_Double_Window::draw();
+  ShowMemory();
 }
 
 int MemoryView::handle(int event) {
@@ -210,7 +201,7 @@ int MemoryView::handle(int event) {
           return Fl_Double_Window::handle(event);
       }
       start_address = clamp_start(start);
-      redraw();
+      ShowMemory();
       return 1;
     }
     case FL_MOUSEWHEEL: {
@@ -219,7 +210,7 @@ int MemoryView::handle(int event) {
       int start = clamp_start(start_address + (dy > 0 ? kColumns : -kColumns));
       if (start != start_address) {
         start_address = start;
-        redraw();
+        ShowMemory();
       }
       return 1;
     }
@@ -244,7 +235,7 @@ void memory_view_cb(Fl_Widget*, void* data) {
     window->zoom.Manage(view);
   }
   window->memory_view->show();
-  window->memory_view->redraw();
+  window->memory_view->ShowMemory();
 }
 
 void mv_jump_addr_cb(Fl_Widget* field, void* data) {
@@ -252,10 +243,10 @@ void mv_jump_addr_cb(Fl_Widget* field, void* data) {
   MemoryView* view = static_cast<MemoryView*>(data);
   if (!input || !view) return;
   view->start_address = clamp_start(read_decimal_int(input->value()));
-  view->redraw();
+  view->ShowMemory();
 }
 
 void mv_refresh_cb(Fl_Widget*, void* data) {
   MemoryView* view = static_cast<MemoryView*>(data);
-  if (view) view->redraw();
+  if (view) view->ShowMemory();
 }

@@ -21,16 +21,12 @@ class MemoryView : public Fl_Double_Window {
 
   MemoryView(MainWindow* main_window, int start, int w, int h, const char* label);
 
-  void draw() override;
   int handle(int event) override;
   // A new size, as under a new zoom, labels every cell again at the zoom's text sizes.
   void resize(int x, int y, int w, int h) override;
-  // Asks for the view to be drawn again from memory. Hides the toolkit's redraw by name: the
-  // machine calls this after every instruction, so only the widgets whose contents changed are
-  // painted again rather than all 640 cells.
-  void redraw();
-  // Refills every row header and cell from memory.
-  void Populate();
+  // Shows memory as it is now: refills the row headers and cells, and only the widgets whose
+  // contents changed are painted again rather than all 640 cells.
+  void ShowMemory();
 
   MainWindow* main_window;
   int start_address;

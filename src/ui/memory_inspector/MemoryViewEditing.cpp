@@ -31,7 +31,7 @@ void mem_cell_set_cb(Fl_Widget* widget, void* data) {
   view->address_output->value(text);
   view->info_box->redraw();
   for (Fl_Widget* w : panel) w->redraw();
-  view->redraw();
+  view->ShowMemory();
 }
 
 namespace {
@@ -83,9 +83,9 @@ void mv_input_cb(Fl_Widget* widget, void* data) {
       memory[address + length] = 0;
     }
   }
-  view->main_window->ShowBackState();
-  view->main_window->redraw();
-  view->redraw();
+  view->main_window->ShowRunState();
+  view->main_window->ShowMachineChanged();
+  view->ShowMemory();
 }
 
 void mv_cancel_input_cb(Fl_Widget*, void* data) {
