@@ -8,6 +8,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Output.H>
+#include <FL/Fl_Repeat_Button.H>
 #include <FL/x.H>
 #include <benchmark/benchmark.h>
 

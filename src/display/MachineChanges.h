@@ -58,9 +58,13 @@ class MachineChanges final : public MachineObserver {
   }
   void ReadFrom(Place place, int index) override { read_ = End{true, place, index}; }
   void WrittenTo(Place place, int index) override { write_ = End{true, place, index}; }
-  void MemoryAccessed(int address) override { access_address_ = address; }
+  void MemoryAccessed(int address) override {
+    access_address_ = address;
+    marks_changed_ = true;
+  }
   void Running(bool running) override {
     running_ = running;
+    marks_changed_ = true;
     if (running) ran_ = true;
   }
   void InstructionFinished() override { instructions_finished_ = true; }

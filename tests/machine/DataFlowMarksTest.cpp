@@ -190,6 +190,7 @@ TEST_F(MachineDisplayTest, ResultsAreShownAndHighlighted) {
   cpu.delay = 0;
   cpu.Initialize();
   for (int i = 0; i < 3; ++i) cpu.Step();
+  pump_events();
   EXPECT_STREQ(window->int_register_outputs[A]->value(), "42");
   EXPECT_EQ(window->int_register_outputs[A]->color(), FL_YELLOW);
   EXPECT_STREQ(window->float_register_outputs[B]->value(), "42");
@@ -204,6 +205,7 @@ TEST_F(MachineDisplayTest, AWrappedComparisonLightsLessThan) {
   cpu.Initialize();
   cpu.Step();
   cpu.Step();
+  pump_events();
   EXPECT_EQ(window->lt_box->color(), FL_GREEN);
   EXPECT_EQ(window->eq_box->color(), FL_BLACK);
   EXPECT_EQ(window->gt_box->color(), FL_BLACK);
@@ -216,6 +218,7 @@ TEST_F(MachineDisplayTest, AnFcmpWithNaNLeavesTheLitBox) {
   cpu.delay = 0;
   cpu.Initialize();
   for (int i = 0; i < 3; ++i) cpu.Step();
+  pump_events();
   EXPECT_EQ(window->gt_box->color(), FL_GREEN);
   EXPECT_EQ(window->eq_box->color(), FL_BLACK);
 }
@@ -226,6 +229,7 @@ TEST_F(MachineDisplayTest, AnErrorLightsErrAndStopsTheMachine) {
   cpu.delay = 0;
   cpu.Initialize();
   cpu.Step();
+  pump_events();
   EXPECT_EQ(window->err_box->color(), FL_RED);
   EXPECT_EQ(cpu.halted, 1);
   EXPECT_FALSE(window->step_button->active());

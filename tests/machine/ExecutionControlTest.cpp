@@ -313,9 +313,9 @@ TEST_F(ExecutionControlTest, StepAfterStopExecutesExactlyOneInstruction) {
 // A million instructions in one run: every turn of the run starts from the event loop,
 // so the stack stays as deep as at the start.
 TEST_F(ExecutionControlTest, ALongRunDoesNotNestEventLoops) {
-  // 10000 add A #1; cmp A #333334; ifne 10000; end -- 1,000,002 steps, so that even a fast
+  // 10000 add A #1; cmp A #3333334; ifne 10000; end -- 10,000,002 steps, so that even a fast
   // machine is still in the run's first tenth when the first turn of the event loop is sampled.
-  load({op("add", A, imm(1)), op("cmp", A, imm(333334)), jump("ifne", 10000), op("end")});
+  load({op("add", A, imm(1)), op("cmp", A, imm(3333334)), jump("ifne", 10000), op("end")});
   cpu().delay = 0;
   window->update_mode_button->value(0);
   window->update_mode_button->do_callback();
@@ -329,12 +329,12 @@ TEST_F(ExecutionControlTest, ALongRunDoesNotNestEventLoops) {
     if (!cpu().started) return;
     ++samples;
     if (!deepest || here < deepest) deepest = here;
-    if (cpu().int_registers[A] < 33334 && (!deepest_early || here < deepest_early))
+    if (cpu().int_registers[A] < 333334 && (!deepest_early || here < deepest_early))
       deepest_early = here;
   });
   user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
   ASSERT_TRUE(user.play(120.0));
-  EXPECT_EQ(cpu().int_registers[A], 333334);
+  EXPECT_EQ(cpu().int_registers[A], 3333334);
   ASSERT_NE(deepest_early, nullptr);
   EXPECT_GT(samples, 3);
   EXPECT_EQ(deepest, deepest_early) << "the stack grew during the run";

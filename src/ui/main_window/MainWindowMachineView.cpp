@@ -169,7 +169,9 @@ bool MainWindow::InFastRun() const {
 
 void MainWindow::PresentWhenDue() {
   if (!changes_.any()) return;
-  if (InFastRun() && seconds_now() - last_present_ < kFramePeriod) return;
+  // Only a run the driver paces at a short delay waits for the next frame.
+  const bool fast_run = run_driver && run_driver->running() && cpu && cpu->delay < kShownDelay;
+  if (fast_run && seconds_now() - last_present_ < kFramePeriod) return;
   PresentMachine();
 }
 
@@ -214,12 +216,13 @@ void MainWindow::PresentMachine() {
       memory_region ? memory_region->first_address : 0, MemoryRegion::kRows);
   read_widget = WidgetOf(changes_.read_end());
   write_widget = WidgetOf(changes_.write_end());
+  access_cell = -1;
+  access_address = changes_.access_address();
   if (access_row >= 0 && memory_region) {
     access_cell = memory_region->value_cells[access_row]->y() - memory_region->y();
     access_address = memory_region->rows().row(access_row).address;
-  } else {
-    access_cell = -1;
-    access_address = changes_.access_address();
+  } else if (arrow.memory_end == DataFlowArrow::MemoryEnd::kRow && memory_region) {
+    access_cell = memory_region->value_cells[arrow.row]->y() - memory_region->y();
   }
   // The arrow lies over the window's own background: it is drawn anew when it changes.
   if (arrow != arrow_) Fl_Double_Window::redraw();

@@ -165,11 +165,14 @@ void RunDriver::RunTurn() {
     if (ended) {
       Stop();
       run_ended(window_);
+      window_->PresentWhenDue();
       return;
     }
-    // An error or the exit instruction halted the machine, and the window showed the pause.
+    // An error or the exit instruction halted the machine, and the window showed the pause;
+    // what the instruction changed after that is shown too.
     if (!running() || cpu->halted) {
       Stop();
+      window_->PresentWhenDue();
       return;
     }
     if (!batch || (executed % kInstructionsPerClockRead == 0 && seconds_now() >= deadline)) break;
@@ -187,4 +190,5 @@ void RunDriver::StepTurn() {
   cpu->Halt();  // the machine stays halted after every single step
   if (ended) run_ended(window_);
   window_->ShowRunState();
+  window_->PresentWhenDue();
 }
