@@ -59,7 +59,7 @@ void absolute_address_cb(Fl_Widget*, void* data) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", window->memory_region->user_address);
     window->address_input->value(text);
-    window->memory_region->redraw();
+    window->ShowMachineChanged();
     return;
   }
   window->memory_region->user_address = address;
