@@ -22,6 +22,8 @@ cmake --build "$build" -j "$(nproc)"
 
 # The windows under test take the pointer and the keyboard focus, so tests that run at the same
 # time must not share a display: without one, each lane of tests gets an Xvfb server of its own.
+# -noreset keeps the server up between tests: by default it resets when its last client leaves,
+# and a program started by the next test in that moment cannot open the display.
 lanes=$(nproc)
 ctest_args=(--test-dir "$build" --output-on-failure)
 if [ -n "${DISPLAY:-}" ]; then
@@ -30,7 +32,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 pids=()
 for lane in $(seq "$lanes"); do
-  xvfb-run -a -s "-screen 0 1600x1000x24" ctest "${ctest_args[@]}" -I "$lane,,$lanes" \
+  xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" ctest "${ctest_args[@]}" -I "$lane,,$lanes" \
     > "$build/lane-$lane.log" 2>&1 &
   pids+=($!)
   sleep 2  # let this lane's server claim its display number before the next one looks
