@@ -42,4 +42,11 @@ for i in "${!pids[@]}"; do
   wait "${pids[$i]}" || status=1
   cat "$build/lane-$((i + 1)).log"
 done
+# The lanes' logs are long: the tests that did not pass are named once more at the very end, where
+# a reader of the last lines (a CI summary) sees them.
+if [ "$status" -ne 0 ]; then
+  echo "Tests that did not pass in $(basename "$build"):"
+  awk '/The following tests FAILED:/ { listing = 1; next } listing && /^\t/ { print; next } { listing = 0 }' \
+    "$build"/lane-*.log
+fi
 exit $status
