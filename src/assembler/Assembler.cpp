@@ -7,6 +7,7 @@
 
 #include "assembler/AddressingScheme.h"
 #include "assembler/InstructionSlips.h"
+#include "assembler/SourceCharacters.h"
 #include "assembler/UndefinedLabelWarnings.h"
 #include "machine/CPU.h"
 #include "machine/DecimalText.h"
@@ -24,16 +25,9 @@ constexpr int kMemorySize = CPU::kMemorySize;
 // The longest statement text an "illegal instruction" message quotes.
 constexpr int kQuotedStatementLength = 256;
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-bool is_line_end(char c) {
-  return c == '\0' || c == '\r' || c == '\n';
-}
-bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == ':';
-}
+using source_characters::is_blank;
+using source_characters::is_line_end;
+using source_characters::is_name_char;
 
 char* skip_blanks(char* p) {
   while (is_blank(*p)) ++p;

@@ -3,27 +3,18 @@
 #include <cstring>
 
 #include "assembler/AddressingScheme.h"
+#include "assembler/SourceCharacters.h"
 #include "machine/InstructionSet.h"
 
 namespace {
 // The longest piece of source a warning quotes.
 constexpr size_t kLongestQuote = 32;
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-bool is_line_end(char c) {
-  return c == '\0' || c == '\r' || c == '\n';
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_name_char(char c) {
-  return is_letter(c) || is_digit(c) || c == '_' || c == ':';
-}
+using source_characters::is_blank;
+using source_characters::is_digit;
+using source_characters::is_letter;
+using source_characters::is_line_end;
+using source_characters::is_name_char;
 
 const char* skip_blanks(const char* p) {
   while (is_blank(*p)) ++p;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "assembler/ProgramFile.h"
+#include "assembler/SourceCharacters.h"
 #include "grading/JsonValue.h"
 #include "grading/Suite.h"
 #include "runner/Utf8Text.h"
@@ -19,9 +20,7 @@ constexpr long long kMostPoints = 1000000;
 // and far above any class's suite.
 constexpr long kSuiteFileLimit = 4 * 1024 * 1024;
 
-bool is_label_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+using source_characters::is_label_letter;
 
 // Turns the JSON document into a Suite, checking every key and type on the way. The first
 // problem ends the reading; error_ then holds its message.
@@ -183,7 +182,7 @@ class SuiteReader {
     }
     const std::string& text = value.text;
     size_t end = 1;
-    while (end < text.size() && is_label_character(text[end])) ++end;
+    while (end < text.size() && is_label_letter(text[end])) ++end;
     const bool label_ok = !text.empty() && text[0] == ':' && end > 1;
     bool offset_ok = end == text.size();
     long long offset = 0;

@@ -7,6 +7,7 @@
 
 #include "assembler/AddressingScheme.h"
 #include "assembler/Assembler.h"
+#include "assembler/SourceCharacters.h"
 #include "machine/CPU.h"
 
 namespace {
@@ -20,10 +21,7 @@ int read_int(const CPU& cpu, int address) {
   return value;
 }
 
-bool is_name_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == ':';
-}
+using source_characters::is_name_char;
 
 // The name of a label with this address, or the name an unresolved reference token points at;
 // empty when there is none.
@@ -38,7 +36,7 @@ std::string label_name(const Assembler& assembler, int value) {
     const int length = static_cast<int>(std::strlen(assembler.source_copy));
     if (position < 0 || position >= length || assembler.source_copy[position] != ':') return "";
     std::string name;
-    for (const char* c = assembler.source_copy + position; is_name_character(*c); ++c) name += *c;
+    for (const char* c = assembler.source_copy + position; is_name_char(*c); ++c) name += *c;
     return name;
   }
   return "";

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assembler/Assembler.h"
+#include "assembler/SourceCharacters.h"
 #include "machine/CPU.h"
 #include "runner/JsonWriter.h"
 #include "runner/RunReport.h"
@@ -15,12 +16,9 @@ constexpr int kBytesPerLine = 8;
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 
-// The characters of a label name as the assembler reads it, colons included: the length is
-// behind the last colon, so ":a:b:4" is the label :a:b.
-bool is_label_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == ':';
-}
+// A label name is read as the assembler reads it, colons included: the length is behind the last
+// colon, so ":a:b:4" is the label :a:b.
+using source_characters::is_name_char;
 
 bool read_number(const std::string& text, long long* value) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -71,7 +69,7 @@ bool parse_memory_dump(const std::string& text, MemoryDump* dump, std::string* e
     return true;
   }
   size_t end = 1;
-  while (end < address.size() && is_label_character(address[end])) ++end;
+  while (end < address.size() && is_name_char(address[end])) ++end;
   dump->label = address.substr(0, end);
   if (end == 1) return refuse("the address must be a number or a label such as :data or :data+8");
   if (end == address.size()) return true;

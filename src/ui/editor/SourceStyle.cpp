@@ -5,22 +5,14 @@
 #include "assembler/AddressingScheme.h"
 #include "assembler/Assembler.h"
 #include "assembler/InstructionSlips.h"
+#include "assembler/SourceCharacters.h"
 #include "machine/InstructionSet.h"
 
 namespace {
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-bool is_line_end(char c) {
-  return c == '\0' || c == '\r' || c == '\n';
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_' || c == ':';
-}
+using source_characters::is_blank;
+using source_characters::is_line_end;
+using source_characters::is_name_char;
 
 // Walks the statements of a run of lines and writes each character's style, following the
 // assembler's reading of the language statement by statement. Where the assembler would stop at
