@@ -49,7 +49,9 @@ std::string shell_quoted(const std::string& word) {
 
 std::string replay_command(const std::string& suite_path, const std::string& case_name,
                            const std::string& program_path) {
-  return "zib-cpu --setup " + shell_quoted(suite_path + ":" + case_name) + " " +
+  // A program whose name begins with "-" comes after "--", so the simulator takes it for a file.
+  const std::string options_end = program_path.rfind('-', 0) == 0 ? "-- " : "";
+  return "zib-cpu --setup " + shell_quoted(suite_path + ":" + case_name) + " " + options_end +
          shell_quoted(program_path);
 }
 

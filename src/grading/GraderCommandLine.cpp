@@ -18,27 +18,10 @@
 #include "grading/ReportText.h"
 #include "grading/Suite.h"
 #include "grading/SuiteCheck.h"
+#include "runner/CommandLineReader.h"
 
 namespace {
 constexpr int kMostJobs = 256;
-
-bool option_value(int argc, const char* const* argv, int* i, const std::string& name,
-                  std::string* value, std::string* error) {
-  const std::string argument = argv[*i];
-  if (argument.rfind(name + "=", 0) == 0) {
-    *value = argument.substr(name.size() + 1);
-  } else if (*i + 1 < argc) {
-    *value = argv[++*i];
-  } else {
-    *error = "option " + name + " needs a value";
-    return false;
-  }
-  if (value->empty()) {
-    *error = "option " + name + " needs a value";
-    return false;
-  }
-  return true;
-}
 
 std::string timestamp_now() {
   const std::time_t now = std::time(nullptr);
@@ -84,75 +67,131 @@ int run_merge(const GraderOptions& options, std::FILE* out, std::FILE* err) {
 }
 }  // namespace
 
+namespace {
+// An option whose value is kept as given: a file name, a folder, a case's name.
+CommandOption::Take text_into(std::string* text) {
+  return [text](const std::string& value) {
+    *text = value;
+    return std::string();
+  };
+}
+
+// zibgrade's options; each takes its value into options.
+CommandLineSyntax grader_syntax(GraderOptions* options) {
+  CommandLineSyntax syntax;
+  syntax.program = "zibgrade";
+  syntax.help_before_options =
+      "Usage: zibgrade [OPTIONS] SUITE.json PROGRAM.zib...\n"
+      "       zibgrade --merge [--json FILE] REPORT.json...\n"
+      "\n"
+      "Grades Zib programs against a test suite: runs every case of the suite on every\n"
+      "program, on the same machine as the simulator, and prints a table of the points\n"
+      "with the first failed check of each case in words and the command that replays a\n"
+      "failed case in the simulator's window. A program that cannot be read or does not\n"
+      "assemble gets 0 points for every case, with the reason; the others are graded.\n"
+      "docs/grading.md describes the suite file.\n"
+      "\n"
+      "Options:\n";
+  const auto jobs = [options](const std::string& value) {
+    char* end;
+    errno = 0;
+    const long count = std::strtol(value.c_str(), &end, 10);
+    if (*end || errno == ERANGE || count < 1 || count > kMostJobs || value[0] == '+' ||
+        value[0] == ' ') {
+      return "the number of jobs must be a whole number from 1 to " + std::to_string(kMostJobs) +
+             ", not '" + value + "'";
+    }
+    options->jobs = static_cast<int>(count);
+    return std::string();
+  };
+  const auto time_limit = [options](const std::string& value) {
+    char* end;
+    const double seconds = std::strtod(value.c_str(), &end);
+    if (*end || value.find_first_not_of("0123456789.") != std::string::npos ||
+        !(seconds > 0 && seconds <= Suite::kLongestTimeLimit)) {
+      return "the time limit must be a number of seconds, more than 0 and at most 3600, not '" +
+             value + "'";
+    }
+    options->time_limit = seconds;
+    return std::string();
+  };
+  syntax.options = {
+      value_option(
+          "-j", "--jobs", "a value", jobs,
+          "  -j N, --jobs N    grade with N worker processes (default: one per processor)\n"),
+      value_option(
+          "", "--time-limit", "a value", time_limit,
+          "  --time-limit S    give each case S seconds (default 10) unless the suite sets\n"
+          "                    its own time_limit for the case; a run ends by the clock\n"
+          "                    as well as by max_steps\n"),
+      value_option("", "--reference", "a value", text_into(&options->reference),
+                   "  --reference FILE  grade a model solution first; the suite is refused unless\n"
+                   "                    it gets every point\n"),
+      value_option("", "--csv", "a value", text_into(&options->csv),
+                   "  --csv FILE        write the points per program and case as CSV\n"),
+      value_option("", "--json", "a value", text_into(&options->json),
+                   "  --json FILE       write the whole report as JSON\n"),
+      value_option("", "--junit", "a value", text_into(&options->junit),
+                   "  --junit FILE      write a JUnit XML report, for learning platforms and CI\n"),
+      value_option(
+          "", "--feedback", "a value", text_into(&options->feedback),
+          "  --feedback DIR    write each program's feedback for its student into DIR, as\n"
+          "                    Markdown: each case's result, expected and got values, the\n"
+          "                    assembler's warnings and the replay command\n"),
+      value_option("", "--gradescope", "a value", text_into(&options->gradescope),
+                   "  --gradescope FILE write a Gradescope autograder's results.json for the one\n"
+                   "                    program given\n"),
+      value_option(
+          "", "--prairielearn", "a value", text_into(&options->prairielearn),
+          "  --prairielearn FILE  write a PrairieLearn external grader's results.json for\n"
+          "                    the one program given\n"),
+      value_option(
+          "", "--case", "a value", text_into(&options->case_name),
+          "  --case NAME       grade that case alone and print what a student may see of\n"
+          "                    it instead of the table; the exit status says whether every\n"
+          "                    program passed it (a test of an automated classroom)\n"),
+      flag_option("", "--merge", &options->merge,
+                  "  --merge           join the JSON reports of a class graded in parts into one,\n"
+                  "                    written to --json FILE or standard output\n"),
+      help_option("  -h, --help        print this help\n"),
+      version_option("  --version         print the version\n"),
+  };
+  syntax.most_files = static_cast<size_t>(-1);
+  syntax.help_after_options = formatted(
+      "\n"
+      "Every file name after the suite is a program to grade (with --merge, every one is\n"
+      "a report). An option given again takes its last value; -h, --help and --version\n"
+      "answer at once, and -- ends the options.\n"
+      "\n"
+      "Exit status:\n"
+      "  %d  every program passed every case\n"
+      "  %d  some case failed, or some program could not be graded\n"
+      "  %d  the suite cannot be read or is not a valid suite (the message says where);\n"
+      "     with --merge, a report cannot be read or joined\n"
+      "  %d  the command line is wrong\n"
+      "  %d  the table or a report could not be written\n",
+      kGradeAllPassed, kGradeSomeFailed, kGradeSuiteUnusable, kGradeUsage, kGradeOutputFailed);
+  return syntax;
+}
+}  // namespace
+
 bool parse_grader_options(int argc, const char* const* argv, GraderOptions* options,
                           std::string* error) {
-  bool options_done = false;
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (options_done || argument.size() < 2 || argument[0] != '-') {
-      files.push_back(argument);
-    } else if (argument == "--") {
-      options_done = true;
-    } else if (argument == "-h" || argument == "--help") {
-      options->help = true;
-    } else if (argument == "-j" || argument == "--jobs" || argument.rfind("--jobs=", 0) == 0 ||
-               (argument.rfind("-j", 0) == 0 && argument.size() > 2)) {
-      std::string value;
-      if (argument.rfind("-j", 0) == 0 && argument.size() > 2) {
-        value = argument.substr(2);
-      } else if (!option_value(argc, argv, &i, argument == "-j" ? "-j" : "--jobs", &value, error)) {
-        return false;
-      }
-      char* end;
-      errno = 0;
-      const long jobs = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end || errno == ERANGE || jobs < 1 || jobs > kMostJobs ||
-          value[0] == '+' || value[0] == ' ') {
-        *error = "the number of jobs must be a whole number from 1 to " +
-                 std::to_string(kMostJobs) + ", not '" + value + "'";
-        return false;
-      }
-      options->jobs = static_cast<int>(jobs);
-    } else if (argument.rfind("--csv", 0) == 0 && (argument.size() == 5 || argument[5] == '=')) {
-      if (!option_value(argc, argv, &i, "--csv", &options->csv, error)) return false;
-    } else if (argument.rfind("--json", 0) == 0 && (argument.size() == 6 || argument[6] == '=')) {
-      if (!option_value(argc, argv, &i, "--json", &options->json, error)) return false;
-    } else if (argument.rfind("--junit", 0) == 0 && (argument.size() == 7 || argument[7] == '=')) {
-      if (!option_value(argc, argv, &i, "--junit", &options->junit, error)) return false;
-    } else if (argument == "--feedback" || argument.rfind("--feedback=", 0) == 0) {
-      if (!option_value(argc, argv, &i, "--feedback", &options->feedback, error)) return false;
-    } else if (argument == "--gradescope" || argument.rfind("--gradescope=", 0) == 0) {
-      if (!option_value(argc, argv, &i, "--gradescope", &options->gradescope, error)) return false;
-    } else if (argument == "--prairielearn" || argument.rfind("--prairielearn=", 0) == 0) {
-      if (!option_value(argc, argv, &i, "--prairielearn", &options->prairielearn, error))
-        return false;
-    } else if (argument == "--case" || argument.rfind("--case=", 0) == 0) {
-      if (!option_value(argc, argv, &i, "--case", &options->case_name, error)) return false;
-    } else if (argument == "--time-limit" || argument.rfind("--time-limit=", 0) == 0) {
-      std::string value;
-      if (!option_value(argc, argv, &i, "--time-limit", &value, error)) return false;
-      char* end;
-      const double seconds = std::strtod(value.c_str(), &end);
-      if (*end || value.find_first_not_of("0123456789.") != std::string::npos ||
-          !(seconds > 0 && seconds <= Suite::kLongestTimeLimit)) {
-        *error =
-            "the time limit must be a number of seconds, more than 0 and at most 3600, "
-            "not '" +
-            value + "'";
-        return false;
-      }
-      options->time_limit = seconds;
-    } else if (argument == "--reference" || argument.rfind("--reference=", 0) == 0) {
-      if (!option_value(argc, argv, &i, "--reference", &options->reference, error)) return false;
-    } else if (argument == "--merge") {
-      options->merge = true;
-    } else {
-      *error = "unknown option " + argument;
+  const CommandLineReading reading = read_command_line(grader_syntax(options), argc, argv);
+  switch (reading.answer) {
+    case CommandLineReading::Answer::kUsageError:
+      *error = reading.error;
       return false;
-    }
+    case CommandLineReading::Answer::kHelp:
+      options->help = true;
+      return true;
+    case CommandLineReading::Answer::kVersion:
+      options->version = true;
+      return true;
+    case CommandLineReading::Answer::kGoOn:
+      break;
   }
-  if (options->help) return true;
+  const std::vector<std::string>& files = reading.files;
   if (options->merge) {
     if (!options->csv.empty() || !options->junit.empty() || !options->feedback.empty() ||
         !options->gradescope.empty() || !options->prairielearn.empty() ||
@@ -188,61 +227,24 @@ bool parse_grader_options(int argc, const char* const* argv, GraderOptions* opti
 }
 
 void write_grader_help(std::FILE* out) {
-  std::fprintf(out,
-               "Usage: zibgrade [OPTIONS] SUITE.json PROGRAM.zib...\n"
-               "       zibgrade --merge [--json FILE] REPORT.json...\n"
-               "\n"
-               "Grades Zib programs against a test suite: runs every case of the suite on every\n"
-               "program, on the same machine as the simulator, and prints a table of the points\n"
-               "with the first failed check of each case in words and the command that replays a\n"
-               "failed case in the simulator's window. A program that cannot be read or does not\n"
-               "assemble gets 0 points for every case, with the reason; the others are graded.\n"
-               "docs/grading.md describes the suite file.\n"
-               "\n"
-               "Options:\n"
-               "  -j N, --jobs N    grade with N worker processes (default: one per processor)\n"
-               "  --time-limit S    give each case S seconds (default 10) unless the suite sets\n"
-               "                    its own time_limit for the case; a run ends by the clock\n"
-               "                    as well as by max_steps\n"
-               "  --reference FILE  grade a model solution first; the suite is refused unless\n"
-               "                    it gets every point\n"
-               "  --csv FILE        write the points per program and case as CSV\n"
-               "  --json FILE       write the whole report as JSON\n"
-               "  --junit FILE      write a JUnit XML report, for learning platforms and CI\n"
-               "  --feedback DIR    write each program's feedback for its student into DIR, as\n"
-               "                    Markdown: each case's result, expected and got values, the\n"
-               "                    assembler's warnings and the replay command\n"
-               "  --gradescope FILE write a Gradescope autograder's results.json for the one\n"
-               "                    program given\n"
-               "  --prairielearn FILE  write a PrairieLearn external grader's results.json for\n"
-               "                    the one program given\n"
-               "  --case NAME       grade that case alone and print what a student may see of\n"
-               "                    it instead of the table; the exit status says whether every\n"
-               "                    program passed it (a test of an automated classroom)\n"
-               "  --merge           join the JSON reports of a class graded in parts into one,\n"
-               "                    written to --json FILE or standard output\n"
-               "  -h, --help        print this help\n"
-               "\n"
-               "Exit status:\n"
-               "  %d  every program passed every case\n"
-               "  %d  some case failed, or some program could not be graded\n"
-               "  %d  the suite cannot be read or is not a valid suite (the message says where);\n"
-               "     with --merge, a report cannot be read or joined\n"
-               "  %d  the command line is wrong\n"
-               "  %d  the table or a report could not be written\n",
-               kGradeAllPassed, kGradeSomeFailed, kGradeSuiteUnusable, kGradeUsage,
-               kGradeOutputFailed);
+  GraderOptions options;
+  const std::string help = command_line_help(grader_syntax(&options));
+  std::fwrite(help.data(), 1, help.size(), out);
 }
 
 int run_zibgrade(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   GraderOptions options;
   std::string error;
   if (!parse_grader_options(argc, argv, &options, &error)) {
-    std::fprintf(err, "zibgrade: %s\nTry 'zibgrade --help'.\n", error.c_str());
+    std::fputs(command_line_usage_error("zibgrade", error).c_str(), err);
     return kGradeUsage;
   }
-  if (options.help) {
-    write_grader_help(out);
+  if (options.help || options.version) {
+    if (options.help) {
+      write_grader_help(out);
+    } else {
+      std::fputs(command_line_version("zibgrade").c_str(), out);
+    }
     return finish_output(out, "standard output", err) ? kGradeAllPassed : kGradeOutputFailed;
   }
   if (options.merge) return run_merge(options, out, err);

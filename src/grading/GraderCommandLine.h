@@ -34,6 +34,7 @@ struct GraderOptions {
   // A model solution graded first: the suite is refused unless it gets every point.
   std::string reference;
   bool help = false;
+  bool version = false;
 };
 
 bool parse_grader_options(int argc, const char* const* argv, GraderOptions* options,

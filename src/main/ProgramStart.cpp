@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "assembler/Assembler.h"
@@ -55,9 +54,10 @@ void preload_source(MainWindow* window, const char* path) {
 }
 
 void preload_from_command_line(MainWindow* window, int argc, char** argv) {
-  // "--" ends the options, so that a file whose name begins with "-" can be named.
-  const int first = argc > 1 && std::strcmp(argv[1], "--") == 0 ? 2 : 1;
-  if (argc > first) preload_source(window, argv[first]);
+  SimulatorOptions options;
+  std::string error;
+  if (parse_simulator_options(argc, argv, &options, &error) && !options.program.empty())
+    preload_source(window, options.program.c_str());
 }
 
 void apply_start_zoom(MainWindow* window, int asked, ZoomPreference* remembered) {
@@ -73,38 +73,19 @@ void apply_start_zoom(MainWindow* window, int asked, ZoomPreference* remembered)
 }
 
 int run_simulator(int argc, char** argv) {
-  // A repeated --zoom takes the last value, as the other programs' options do.
-  int asked_zoom = 0;
-  for (int zoom; (zoom = take_zoom_option(&argc, argv)) != 0;) {
-    if (zoom < 0) {
-      std::fprintf(stderr, "zib-cpu: --zoom takes one of 75, 90, 100, 125, 150, 200, 250 or 300\n");
-      return 2;
-    }
-    asked_zoom = zoom;
-  }
-  const bool replay = argc > 1 && std::strcmp(argv[1], "--setup") == 0;
-  if (replay && argc != 4) {
-    std::fprintf(stderr, "Usage: zib-cpu --setup SUITE.json:CASE PROGRAM.zib\n");
-    return 2;
-  }
-  if (!replay) {
-    const int status = answer_simulator_command_line(argc, argv, stdout, stderr);
-    if (status >= 0) return status;
-  }
+  SimulatorOptions options;
+  const int status = answer_simulator_command_line(argc, argv, stdout, stderr, &options);
+  if (status >= 0) return status;
   // Before anything asks the toolkit for a preference: a damaged file must not stop the start.
   const std::string preferences_news = set_aside_damaged_preferences(user_preferences_path());
   setup_toolkit();
   MainWindow* window = create_simulator();
   ZoomPreference preference;
-  apply_start_zoom(window, asked_zoom, &preference);
-  if (replay) {
-    preload_source(window, argv[3]);
-  } else {
-    preload_from_command_line(window, argc, argv);
-  }
+  apply_start_zoom(window, options.zoom, &preference);
+  if (!options.program.empty()) preload_source(window, options.program.c_str());
   window->show();
   if (!preferences_news.empty()) fl_alert("%s", preferences_news.c_str());
-  if (replay) replay_case(window, argv[2]);
+  if (!options.setup.empty()) replay_case(window, options.setup);
   Fl::run();
   return 0;
 }

@@ -15,8 +15,8 @@ MainWindow* create_simulator();
 // alert gives the path and the reason, and the window starts as without a file.
 void preload_source(MainWindow* window, const char* path);
 
-// Opens the file named by the first command-line argument (after a "--"), if there is one; a
-// second one was refused before (see SimulatorCommandLine.h).
+// Opens the program file the command line names, if it names one; a command line the simulator
+// refuses (see SimulatorCommandLine.h) opens none.
 void preload_from_command_line(MainWindow* window, int argc, char** argv);
 
 // Sets the window's zoom as the program starts (see start_zoom), no larger than the largest step
@@ -25,7 +25,7 @@ void preload_from_command_line(MainWindow* window, int argc, char** argv);
 // outlive the window.
 void apply_start_zoom(MainWindow* window, int asked, ZoomPreference* remembered);
 
-// The whole program: set-up, window, the document named by argv[1] if any, event loop. With
-// "--setup SUITE.json:CASE PROGRAM.zib" the program opens with a graded case's setup applied,
-// stopped at its start.
+// The whole program: the command line, set-up, window, the program file it names if any, event
+// loop. With "--setup SUITE.json:CASE PROGRAM.zib" the program opens with a graded case's setup
+// applied, stopped at its start.
 int run_simulator(int argc, char** argv);

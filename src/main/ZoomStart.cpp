@@ -9,10 +9,6 @@
 #include "ui/zoom/ZoomFit.h"
 #include "ui/zoom/ZoomPreference.h"
 
-namespace {
-constexpr const char kOption[] = "--zoom";
-}  // namespace
-
 int parse_zoom(const char* text) {
   if (!text || !*text) return 0;
   char* end = nullptr;
@@ -20,28 +16,6 @@ int parse_zoom(const char* text) {
   if (end == text || (*end != '\0' && std::strcmp(end, "%") != 0)) return 0;
   if (percent <= 0 || percent > Zoom::kSteps[std::size(Zoom::kSteps) - 1]) return 0;
   return Zoom::IsStep(static_cast<int>(percent)) ? static_cast<int>(percent) : 0;
-}
-
-int take_zoom_option(int* argc, char** argv) {
-  const size_t length = std::strlen(kOption);
-  for (int i = 1; i < *argc; ++i) {
-    const char* value = nullptr;
-    int taken = 0;
-    if (std::strcmp(argv[i], kOption) == 0) {
-      value = i + 1 < *argc ? argv[i + 1] : nullptr;
-      taken = value ? 2 : 1;
-    } else if (std::strncmp(argv[i], kOption, length) == 0 && argv[i][length] == '=') {
-      value = argv[i] + length + 1;
-      taken = 1;
-    } else {
-      continue;
-    }
-    for (int j = i; j + taken <= *argc; ++j) argv[j] = argv[j + taken];
-    *argc -= taken;
-    const int percent = parse_zoom(value);
-    return percent ? percent : -1;
-  }
-  return 0;
 }
 
 int fitting_zoom(int area_w, int area_h, int window_w, int window_h) {

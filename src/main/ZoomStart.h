@@ -5,11 +5,6 @@ class ZoomPreference;
 // The zoom in percent that text names ("150" or "150%"); 0 when it is not one of the steps.
 int parse_zoom(const char* text);
 
-// Takes "--zoom PERCENT" or "--zoom=PERCENT" out of the arguments, so the rest reads as before.
-// Returns the percent asked for, 0 when the option is absent and -1 when its value is missing or
-// not one of the steps.
-int take_zoom_option(int* argc, char** argv);
-
 // The largest step at which a window of window_w by window_h fits a work area of area_w by
 // area_h, never above 100% unless the area is at least twice the window in both directions; the
 // smallest step when none fits.

@@ -6,6 +6,7 @@
 
 #include "machine/CPU.h"
 #include "runner/CheckedOutput.h"
+#include "runner/CommandLineReader.h"
 #include "runner/InstructionTracer.h"
 #include "runner/JsonWriter.h"
 #include "runner/RunReport.h"
@@ -25,76 +26,12 @@ bool read_count(const char* text, long long* count) {
 void write_text(std::FILE* out, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), out);
 }
-}  // namespace
 
-bool parse_runner_options(int argc, const char* const* argv, RunnerOptions* options,
-                          std::string* error) {
-  bool options_done = false;
-  long long dumped_bytes = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (!options_done && argument.size() > 1 && argument[0] == '-') {
-      if (argument == "--") {
-        options_done = true;
-      } else if (argument == "-h" || argument == "--help") {
-        options->help = true;
-      } else if (argument == "-j" || argument == "--json") {
-        options->json = true;
-      } else if (argument == "-t" || argument == "--trace") {
-        options->trace = true;
-      } else if (argument == "-s" || argument == "--symbols") {
-        options->symbols = true;
-      } else if (argument == "-d" || argument == "--dump" || argument.rfind("--dump=", 0) == 0) {
-        const bool inline_value = argument.size() > 6 && argument[6] == '=';
-        if (!inline_value && i + 1 >= argc) {
-          *error = "option " + argument + " needs ADDRESS:LENGTH";
-          return false;
-        }
-        MemoryDump dump;
-        if (!parse_memory_dump(inline_value ? argument.substr(7) : argv[++i], &dump, error))
-          return false;
-        options->dumps.push_back(dump);
-        // However many dumps are asked for, one run shows at most the whole memory.
-        dumped_bytes += dump.length;
-        if (dumped_bytes > CPU::kMemorySize) {
-          *error = "the dumps of one run show at most the whole memory, " +
-                   with_thousands(CPU::kMemorySize) + " bytes in all";
-          return false;
-        }
-      } else if (argument == "-n" || argument == "--max-steps" ||
-                 argument.rfind("--max-steps=", 0) == 0) {
-        const bool inline_value = argument.size() > 11 && argument[11] == '=';
-        if (!inline_value && i + 1 >= argc) {
-          *error = "option " + argument + " needs a number of instructions";
-          return false;
-        }
-        const char* value = inline_value ? argv[i] + 12 : argv[++i];
-        if (!read_count(value, &options->max_steps)) {
-          *error = "the step limit must be a whole number of instructions, 0 or more, not '" +
-                   std::string(value) + "'";
-          return false;
-        }
-      } else {
-        *error = "unknown option " + argument;
-        return false;
-      }
-    } else if (options->program.empty()) {
-      options->program = argument;
-    } else {
-      *error = "only one program file, please (also got " + argument + ")";
-      return false;
-    }
-  }
-  if (options->program.empty() && !options->help) {
-    *error = "no program file given";
-    return false;
-  }
-  return true;
-}
-
-void write_runner_help(std::FILE* out) {
-  std::fprintf(
-      out,
+// zibrun's options; each takes its value into options.
+CommandLineSyntax runner_syntax(RunnerOptions* options, long long* dumped_bytes) {
+  CommandLineSyntax syntax;
+  syntax.program = "zibrun";
+  syntax.help_before_options = formatted(
       "Usage: zibrun [OPTIONS] PROGRAM.zib\n"
       "\n"
       "Assembles a Zib assembly program and runs it without the window, on the same\n"
@@ -104,19 +41,60 @@ void write_runner_help(std::FILE* out) {
       "and any other unprintable byte as '%c'), the registers, pc, sp, the comparison,\n"
       "the number of instructions executed and how the run ended.\n"
       "\n"
-      "Options:\n"
-      "  -n, --max-steps N  stop after N instructions (default %lld), so that an\n"
-      "                     endless loop ends too\n"
-      "  -j, --json         print the result as one JSON object\n"
-      "  -t, --trace        print each executed instruction: its address, the instruction\n"
-      "                     as the source writes it, and what it wrote (with --json the\n"
-      "                     trace goes to standard error)\n"
+      "Options:\n",
+      kUnprintablePlaceholder);
+  const auto max_steps = [options](const std::string& value) {
+    if (read_count(value.c_str(), &options->max_steps)) return std::string();
+    return "the step limit must be a whole number of instructions, 0 or more, not '" + value + "'";
+  };
+  const auto dump = [options, dumped_bytes](const std::string& value) {
+    MemoryDump memory_dump;
+    std::string error;
+    if (!parse_memory_dump(value, &memory_dump, &error)) return error;
+    options->dumps.push_back(memory_dump);
+    // However many dumps are asked for, one run shows at most the whole memory.
+    *dumped_bytes += memory_dump.length;
+    if (*dumped_bytes > CPU::kMemorySize) {
+      return "the dumps of one run show at most the whole memory, " +
+             with_thousands(CPU::kMemorySize) + " bytes in all";
+    }
+    return std::string();
+  };
+  // An empty step limit or dump is refused with the reason that names the value.
+  CommandOption max_steps_option =
+      value_option("-n", "--max-steps", "a number of instructions", max_steps,
+                   "  -n, --max-steps N  stop after N instructions (default " +
+                       std::to_string(HeadlessRunner::kDefaultMaxSteps) +
+                       "), so that an\n"
+                       "                     endless loop ends too\n");
+  max_steps_option.value_may_be_empty = true;
+  CommandOption dump_option = value_option(
+      "-d", "--dump", "ADDRESS:LENGTH", dump,
       "  -d, --dump ADDRESS:LENGTH  also show LENGTH bytes of memory from ADDRESS, a number\n"
       "                     or a label with an offset (:data, :data+8, :a:b+8), in hex and\n"
       "                     decimal (LENGTH is behind the last colon);\n"
-      "                     give it again for more, up to the whole memory in all\n"
-      "  -s, --symbols      also show the labels and their addresses\n"
-      "  -h, --help         print this help\n"
+      "                     give it again for more, up to the whole memory in all\n");
+  dump_option.value_may_be_empty = true;
+  syntax.options = {
+      max_steps_option,
+      flag_option("-j", "--json", &options->json,
+                  "  -j, --json         print the result as one JSON object\n"),
+      flag_option(
+          "-t", "--trace", &options->trace,
+          "  -t, --trace        print each executed instruction: its address, the instruction\n"
+          "                     as the source writes it, and what it wrote (with --json the\n"
+          "                     trace goes to standard error)\n"),
+      dump_option,
+      flag_option("-s", "--symbols", &options->symbols,
+                  "  -s, --symbols      also show the labels and their addresses\n"),
+      help_option("  -h, --help         print this help\n"),
+      version_option("  --version          print the version\n"),
+  };
+  syntax.help_after_options = formatted(
+      "\n"
+      "The program file is the one file name; a second one is refused. An option given\n"
+      "again takes its last value (--dump adds one more dump each time); -h, --help and\n"
+      "--version answer at once, and -- ends the options.\n"
       "\n"
       "The assembler's messages go to standard error, one a line, as the window would\n"
       "show them, and so do its warnings, each with its line: a label operand that names\n"
@@ -136,9 +114,42 @@ void write_runner_help(std::FILE* out) {
       "  %d  the command line is wrong\n"
       "  %d  the report or the trace could not be written (a full disk, a closed\n"
       "     output); a traced run stops there, and its own outcome is lost\n",
-      kUnprintablePlaceholder, HeadlessRunner::kDefaultMaxSteps, kStatusEnded, kStatusMachineError,
-      kStatusAssemblyFailed, kStatusStepLimit, kStatusFileUnreadable, kMaxSourceLength,
-      kStatusUsage, kStatusOutputFailed);
+      kStatusEnded, kStatusMachineError, kStatusAssemblyFailed, kStatusStepLimit,
+      kStatusFileUnreadable, kMaxSourceLength, kStatusUsage, kStatusOutputFailed);
+  return syntax;
+}
+}  // namespace
+
+bool parse_runner_options(int argc, const char* const* argv, RunnerOptions* options,
+                          std::string* error) {
+  long long dumped_bytes = 0;
+  const CommandLineReading reading =
+      read_command_line(runner_syntax(options, &dumped_bytes), argc, argv);
+  switch (reading.answer) {
+    case CommandLineReading::Answer::kUsageError:
+      *error = reading.error;
+      return false;
+    case CommandLineReading::Answer::kHelp:
+      options->help = true;
+      return true;
+    case CommandLineReading::Answer::kVersion:
+      options->version = true;
+      return true;
+    case CommandLineReading::Answer::kGoOn:
+      break;
+  }
+  if (reading.files.empty()) {
+    *error = "no program file given";
+    return false;
+  }
+  options->program = reading.files.front();
+  return true;
+}
+
+void write_runner_help(std::FILE* out) {
+  RunnerOptions options;
+  long long dumped_bytes = 0;
+  write_text(out, command_line_help(runner_syntax(&options, &dumped_bytes)));
 }
 
 namespace {
@@ -148,11 +159,15 @@ int run_and_report(int argc, const char* const* argv, std::FILE* out, std::FILE*
   RunnerOptions options;
   std::string error;
   if (!parse_runner_options(argc, argv, &options, &error)) {
-    std::fprintf(err, "zibrun: %s\nTry 'zibrun --help'.\n", error.c_str());
+    write_text(err, command_line_usage_error("zibrun", error));
     return kStatusUsage;
   }
   if (options.help) {
     write_runner_help(out);
+    return kStatusEnded;
+  }
+  if (options.version) {
+    write_text(out, command_line_version("zibrun"));
     return kStatusEnded;
   }
 

@@ -16,6 +16,7 @@ struct RunnerOptions {
   std::vector<MemoryDump> dumps;  // --dump, in the order given
   bool symbols = false;
   bool help = false;
+  bool version = false;
 };
 
 // Reads the arguments (argv[0] is the program's name). Returns false with a message in error

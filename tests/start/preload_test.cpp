@@ -175,12 +175,22 @@ TEST_F(PreloadTest, AFileWithAZeroByteIsRefused) {
   EXPECT_STREQ(filename, "");
 }
 
-TEST_F(PreloadTest, OnlyTheFirstArgumentIsLookedAt) {
+TEST_F(PreloadTest, TheProgramIsFoundAmongTheOptions) {
+  const std::string program = write_file("end\n");
+  EXPECT_TRUE(preload({"--zoom", "150", program, "--setup=suite.json:one"}).empty());
+  EXPECT_EQ(loaded_text(), "end\n");
+  EXPECT_EQ(filename, program);
+}
+
+// The simulator ends with a usage error before its window on such a command line; the window
+// never takes one of the files named there.
+TEST_F(PreloadTest, ACommandLineTheSimulatorRefusesOpensNothing) {
   const std::string first = write_file("end\n");
   const std::string second = write_file("load A #2\nend\n");
-  EXPECT_TRUE(preload({first, second, "--whatever"}).empty());
-  EXPECT_EQ(loaded_text(), "end\n");
-  EXPECT_EQ(filename, first);
+  EXPECT_TRUE(preload({first, second}).empty());
+  EXPECT_TRUE(preload({first, "--whatever"}).empty());
+  EXPECT_EQ(loaded_text(), "");
+  EXPECT_EQ(editor_title(), "Untitled");
 }
 
 TEST_F(PreloadTest, NoArgumentStartsWithAnEmptySource) {

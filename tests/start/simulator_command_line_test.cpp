@@ -64,7 +64,35 @@ INSTANTIATE_TEST_SUITE_P(
                         "zib-cpu: only one program file, please (also got b.zib)\n"
                         "Try 'zib-cpu --help'.\n"},
         CommandLineCase{"bad_zoom_after_a_good_one", "--zoom 200 --zoom 42", 2, "",
-                        "zib-cpu: --zoom takes one of 75, 90, 100, 125, 150, 200, 250 or 300\n"}),
+                        "zib-cpu: --zoom takes one of 75, 90, 100, 125, 150, 200, 250 or 300\n"
+                        "Try 'zib-cpu --help'.\n"},
+        CommandLineCase{"help_lists_version", "--help", 0,
+                        "Usage: zib-cpu [--zoom PERCENT] [PROGRAM.zib]\n"
+                        "       zib-cpu --setup SUITE.json:CASE PROGRAM.zib\n"
+                        "\n"
+                        "The Zib CPU simulator's window, with the program file, if one is given, "
+                        "open in\n"
+                        "its editor. With --setup, a graded case's setup is applied to the "
+                        "program,\n"
+                        "stopped at its start, as the grader's replay command asks.\n"
+                        "\n"
+                        "Options:\n"
+                        "  --zoom PERCENT     start at this zoom: 75, 90, 100, 125, 150, 200, "
+                        "250 or 300\n"
+                        "  -h, --help         print this help\n"
+                        "  --version          print the version\n",
+                        ""},
+        CommandLineCase{"help_answers_before_a_later_slip", "--help --frobnicate a.zib b.zib", 0,
+                        "Usage: zib-cpu", ""},
+        CommandLineCase{"version_after_a_file", "a.zib --version", 0, "zib-cpu 1.", ""},
+        CommandLineCase{"zoom_missing_value", "a.zib --zoom", 2, "",
+                        "zib-cpu: option --zoom needs one of 75, 90, 100, 125, 150, 200, 250 or "
+                        "300\nTry 'zib-cpu --help'.\n"},
+        CommandLineCase{"setup_without_a_program", "--setup suite.json:one", 2, "",
+                        "zib-cpu: --setup replays a case on a program: give the program file "
+                        "too\nTry 'zib-cpu --help'.\n"},
+        CommandLineCase{"flag_given_a_value", "--help=yes", 2, "",
+                        "zib-cpu: unknown option --help=yes\nTry 'zib-cpu --help'.\n"}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 }  // namespace

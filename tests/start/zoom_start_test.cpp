@@ -1,9 +1,8 @@
 // The zoom the program starts with: the --zoom option, ZIB_ZOOM, the remembered choice, and
 // otherwise the largest step at which the window fits the screen; never a step past the screen.
 // gtest comes first: the toolkit's X headers define None, which gtest uses as a name.
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "GuiTestSupport.h"
 #include "main/ProgramStart.h"
+#include "main/SimulatorCommandLine.h"
 #include "main/ZoomStart.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/zoom/Zoom.h"
@@ -108,35 +108,46 @@ INSTANTIATE_TEST_SUITE_P(
 struct OptionCase {
   const char* name;
   std::vector<std::string> args;
-  int percent;
-  std::vector<std::string> rest;
+  int percent;  // -1: the command line is refused
+  std::string program;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ZoomOptionTest : public ::testing::TestWithParam<OptionCase> {};
 
-TEST_P(ZoomOptionTest, OptionIsTakenOutOfTheArguments) {
+TEST_P(ZoomOptionTest, OptionIsReadWhereverItStands) {
   const OptionCase& c = GetParam();
-  std::vector<std::string> storage = c.args;
-  std::vector<char*> argv;
-  for (std::string& s : storage) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  int argc = static_cast<int>(storage.size());
-  EXPECT_EQ(take_zoom_option(&argc, argv.data()), c.percent);
-  std::vector<std::string> rest(argv.begin(), argv.begin() + argc);
-  EXPECT_EQ(rest, c.rest);
-  EXPECT_EQ(argv[argc], nullptr);
+  std::vector<const char*> argv;
+  for (const std::string& s : c.args) argv.push_back(s.c_str());
+  SimulatorOptions options;
+  std::string error;
+  const bool valid =
+      parse_simulator_options(static_cast<int>(argv.size()), argv.data(), &options, &error);
+  if (c.percent < 0) {
+    EXPECT_FALSE(valid);
+    EXPECT_NE(error.find("--zoom"), std::string::npos) << error;
+    EXPECT_NE(error.find("75, 90, 100, 125, 150, 200, 250 or 300"), std::string::npos) << error;
+    return;
+  }
+  ASSERT_TRUE(valid) << error;
+  EXPECT_EQ(options.zoom, c.percent);
+  EXPECT_EQ(options.program, c.program);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ZoomOptionTest,
     ::testing::Values(
-        OptionCase{"None", {"zib-cpu", "a.zib"}, 0, {"zib-cpu", "a.zib"}},
-        OptionCase{
-            "BeforeTheFile", {"zib-cpu", "--zoom", "200", "a.zib"}, 200, {"zib-cpu", "a.zib"}},
-        OptionCase{"AfterTheFile", {"zib-cpu", "a.zib", "--zoom", "75"}, 75, {"zib-cpu", "a.zib"}},
-        OptionCase{"WithEquals", {"zib-cpu", "--zoom=125%", "a.zib"}, 125, {"zib-cpu", "a.zib"}},
-        OptionCase{"NotAStep", {"zib-cpu", "--zoom", "110"}, -1, {"zib-cpu"}},
-        OptionCase{"ValueMissing", {"zib-cpu", "--zoom"}, -1, {"zib-cpu"}}),
+        OptionCase{"None", {"zib-cpu", "a.zib"}, 0, "a.zib"},
+        OptionCase{"BeforeTheFile", {"zib-cpu", "--zoom", "200", "a.zib"}, 200, "a.zib"},
+        OptionCase{"AfterTheFile", {"zib-cpu", "a.zib", "--zoom", "75"}, 75, "a.zib"},
+        OptionCase{"WithEquals", {"zib-cpu", "--zoom=125%", "a.zib"}, 125, "a.zib"},
+        OptionCase{"GivenTwiceTakesTheLast", {"zib-cpu", "--zoom", "200", "--zoom=75"}, 75, ""},
+        OptionCase{"NotAStep", {"zib-cpu", "--zoom", "110"}, -1, ""},
+        OptionCase{"ValueMissing", {"zib-cpu", "--zoom"}, -1, ""},
+        OptionCase{"ValueEmpty", {"zib-cpu", "--zoom="}, -1, ""}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
 class StartZoomTest : public ::testing::Test {
