@@ -64,6 +64,22 @@ void load_loop(CPU& cpu) {
   cpu.Initialize();
 }
 
+// A loop that writes characters across the screen: a byte store through a register, the
+// character and the place moved on, the place kept inside the screen.
+void load_screen_loop(CPU& cpu) {
+  int at = kOrigin;
+  at = two(cpu, at, number_of("bstore"), kRegisterIndirect, 0, 1);
+  at = two(cpu, at, number_of("add"), kImmediate, 0, 1);
+  at = two(cpu, at, number_of("add"), kImmediate, 1, 1);
+  at = two(cpu, at, number_of("and"), kImmediate, 1, 1023);
+  int last = at;
+  one(cpu, at, number_of("jmp"), kDirect, kOrigin);
+  cpu.program_start = kOrigin;
+  cpu.program_end = last;
+  cpu.delay = 0;
+  cpu.Initialize();
+}
+
 void BM_StepHeadless(benchmark::State& state) {
   CPU* cpu = new CPU(nullptr);
   load_loop(*cpu);
@@ -71,6 +87,14 @@ void BM_StepHeadless(benchmark::State& state) {
   delete cpu;
 }
 BENCHMARK(BM_StepHeadless);
+
+void BM_StepHeadlessScreenStores(benchmark::State& state) {
+  CPU* cpu = new CPU(nullptr);
+  load_screen_loop(*cpu);
+  run_steps(state, *cpu);
+  delete cpu;
+}
+BENCHMARK(BM_StepHeadlessScreenStores);
 
 // The two costs a window's run adds, apart: the record of changes the window presents from, and
 // the journal behind "Back".
@@ -93,6 +117,16 @@ void BM_StepWithJournal(benchmark::State& state) {
   delete cpu;
 }
 BENCHMARK(BM_StepWithJournal);
+
+void BM_StepWithJournalScreenStores(benchmark::State& state) {
+  CPU* cpu = new CPU(nullptr);
+  ExecutionHistory journal;
+  cpu->SetJournal(&journal);
+  load_screen_loop(*cpu);
+  run_steps(state, *cpu);
+  delete cpu;
+}
+BENCHMARK(BM_StepWithJournalScreenStores);
 
 void BM_StepWithMainWindow(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {

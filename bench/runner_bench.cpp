@@ -51,6 +51,31 @@ void BM_LongRunningBounce(benchmark::State& state) {
 }
 BENCHMARK(BM_LongRunningBounce)->Unit(benchmark::kMillisecond);
 
+// The machine benchmark's two loops as zibrun runs them: a million instructions a run, ended
+// by the step limit.
+constexpr const char* kMixedLoop =
+    ":loop\nadd A #1\nstore A 20000\nload B 20000\nxor C B\ncmp A #0\nifne :loop\nend\n";
+constexpr const char* kScreenLoop =
+    ":loop\nbstore A (B)\nadd A #1\nadd B #1\nand B #1023\njmp :loop\nend\n";
+
+void BM_RunnerLoop(benchmark::State& state, const char* source) {
+  HeadlessRunner runner;
+  if (!runner.Assemble(source)) {
+    state.SkipWithError("the loop does not assemble");
+    return;
+  }
+  long long instructions = 0;
+  for (auto _ : state) {
+    const RunResult result = runner.Run(1000000);
+    instructions += result.instructions;
+    benchmark::DoNotOptimize(result.instructions);
+  }
+  state.counters["instructions/s"] =
+      benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_RunnerLoop, mixed, kMixedLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunnerLoop, screen, kScreenLoop)->Unit(benchmark::kMillisecond);
+
 void BM_Example(benchmark::State& state, const char* name) {
   run_program(state, example_source(name));
 }

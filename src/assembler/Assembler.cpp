@@ -61,9 +61,6 @@ void put_word(unsigned char* memory, int address, int word) {
   memory[address] = static_cast<unsigned char>(word);
   memory[address + 1] = static_cast<unsigned char>(word >> 8);
 }
-int get_word(const unsigned char* memory, int address) {
-  return memory[address] | memory[address + 1] << 8;
-}
 void put_int(unsigned char* memory, int address, int value) {
   unsigned bits = static_cast<unsigned>(value);
   for (int i = 0; i < 4; ++i) memory[address + i] = static_cast<unsigned char>(bits >> (8 * i));
@@ -359,20 +356,20 @@ void Assembler::ResolveLabels() {
       Fail(SourceBefore(cpu->program_end), "Error: No end statement inserted.");
       return;
     }
-    int word = get_word(cpu->memory, a);
-    const InstructionInfo* info = instruction_info(word / 10);
+    const DecodedInstruction instruction = decode_instruction(*cpu, a);
+    const InstructionInfo* info = instruction.info;
     if (!info) {
       Fail(SourceBefore(a), "Error: Illegal instruction inserted at %d.", a);
       return;
     }
     if (info->number == kEndInstruction) return;
-    bool label_operand = is_label_scheme(word % 10);
+    bool label_operand = is_label_scheme(instruction.scheme);
     if (info->form == InstructionForm::kTwoOperand) {
       if (label_operand) ReplaceLabel(a + 3);
     } else if (info->form == InstructionForm::kOneOperand) {
       if (label_operand) ReplaceLabel(a + 2);
     }
-    a += instruction_length(info->form);
+    a += instruction.length;
   }
 }
 

@@ -1,9 +1,14 @@
 #include "machine/CPU.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 CPU::CPU(MachineObserver* observer)
-    : memory_block_(new unsigned char[kMemorySize]),
+    : memory_block_(static_cast<unsigned char*>(std::calloc(kMemorySize, 1))),
       memory(memory_block_.get()),
       pc(0),
       int_registers{},
@@ -24,13 +29,25 @@ CPU::CPU(MachineObserver* observer)
       error_instruction(-1),
       instruction_address(-1),
       observer_(observer) {
+  if (!memory) throw std::bad_alloc();
   pc = program_start;
   ShowProgramCounter();
-  ClearMemory();
 }
 
+// The whole pages of memory go back to the system, which hands them out zeroed when they are next
+// touched: clearing costs only the pages the last program used, and the next one pays only for
+// the pages it uses. The bytes before the first and after the last whole page are cleared here.
 void CPU::ClearMemory() {
-  std::memset(memory, 0, kMemorySize);
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(memory);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t last = (start + kMemorySize) / page * page;
+  if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
+    std::memset(memory, 0, first - start);
+    std::memset(memory + (last - start), 0, start + kMemorySize - last);
+  } else {
+    std::memset(memory, 0, kMemorySize);
+  }
 }
 
 // --- Memory accessors: one bounds test on the address taken as unsigned, so every negative

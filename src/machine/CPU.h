@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "machine/ExecutionHistory.h"
 #include "machine/MachineCheck.h"
 #include "machine/MachineObserver.h"
+
+struct DecodedStep;
 
 // A place an instruction writes its result to: a register of the instruction's file, memory bytes,
 // or nowhere (schemes that name no place, or an operand that failed its checks).
@@ -50,9 +53,13 @@ class CPU {
   ExecutionHistory* journal() const { return journal_; }
 
  private:
+  struct FreeBlock {
+    void operator()(void* block) const { std::free(block); }
+  };
   // Memory is a heap block of exactly kMemorySize bytes, apart from the registers, so that an
-  // access past its end is caught by the address sanitizer instead of landing in them.
-  std::unique_ptr<unsigned char[]> memory_block_;
+  // access past its end is caught by the address sanitizer instead of landing in them. It comes
+  // zeroed from the system, so pages a program never touches cost nothing.
+  std::unique_ptr<unsigned char, FreeBlock> memory_block_;
 
  public:
   unsigned char* const memory;  // kMemorySize bytes
@@ -189,7 +196,13 @@ class CPU {
   void Exit();
 
   // --- Execution control ---
+  // Executes one instruction; returns 1 when it is end (which changes nothing), else 0. With no
+  // observer and no journal attached the instruction comes from the cache of decoded
+  // instructions; otherwise, and wherever the cache does not reach, it is the plain step.
   int Step();
+  // The plain step: decodes the instruction from memory and tells the observer and the journal
+  // everything it does. The decoded step does exactly what this does unwatched.
+  int PlainStep();
   void Execute();
   void Resume();
 
@@ -212,4 +225,6 @@ class CPU {
 
   MachineObserver* observer_;
   ExecutionHistory* journal_ = nullptr;
+  // One decoded instruction per address, made on first use (see DecodedStep.h).
+  std::unique_ptr<DecodedStep, FreeBlock> decoded_;
 };

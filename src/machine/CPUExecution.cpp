@@ -28,13 +28,13 @@ inline void dispatch(CPU& cpu, const InstructionInfo& info, char scheme) {
 }
 
 // A register byte outside 0..7 makes the whole instruction illegal.
-inline bool register_byte_ok(const CPU& cpu, const InstructionInfo& info) {
-  if (info.form != InstructionForm::kTwoOperand) return true;
-  return static_cast<unsigned char>(cpu.memory[cpu.pc + 2]) < CPU::kRegisterCount;
+inline bool register_byte_ok(const DecodedInstruction& instruction) {
+  if (instruction.info->form != InstructionForm::kTwoOperand) return true;
+  return static_cast<unsigned>(instruction.reg) < CPU::kRegisterCount;
 }
 }  // namespace
 
-int CPU::Step() {
+int CPU::PlainStep() {
   if (halted) return 0;  // a halted machine executes nothing
   if (journal_) {
     journal_->StepStarting(pc, compare, started, error_code, instruction_address, last_read,
@@ -51,26 +51,22 @@ int CPU::Step() {
 
     // pc, the bad instruction's address, stays for the user to see on every illegal case.
     instruction_address = pc;
-    if (static_cast<unsigned>(pc) > static_cast<unsigned>(kMemorySize - 2)) {
+    const DecodedInstruction instruction = decode_instruction(memory, pc);
+    const InstructionInfo* info = instruction.info;
+    if (!instruction.has_word) {
       Fail(MachineCheck::kInstructionPastMemory, pc);  // not even the operation word fits
+    } else if (!info) {
+      Fail(MachineCheck::kIllegalInstruction, instruction_number(instruction.word));
+    } else if (info->number == kEndInstruction) {
+      result = 1;
+    } else if (!instruction.complete) {
+      Fail(MachineCheck::kInstructionPastMemory, pc);
+    } else if (!register_byte_ok(instruction)) {
+      Fail(MachineCheck::kIllegalRegister, static_cast<unsigned char>(instruction.reg));
     } else {
-      int word = memory[pc] | memory[pc + 1] << 8;
-      int number = word / 10;
-      const InstructionInfo* info = instruction_info(number);
-      if (!info) {
-        Fail(MachineCheck::kIllegalInstruction, number);
-      } else if (number == kEndInstruction) {
-        result = 1;
-      } else if (static_cast<unsigned>(pc) >
-                 static_cast<unsigned>(kMemorySize - instruction_length(info->form))) {
-        Fail(MachineCheck::kInstructionPastMemory, pc);
-      } else if (!register_byte_ok(*this, *info)) {
-        Fail(MachineCheck::kIllegalRegister, memory[pc + 2]);
-      } else {
-        pc += 2;
-        ShowProgramCounter();
-        dispatch(*this, *info, static_cast<char>(word - 10 * number));
-      }
+      pc += 2;
+      ShowProgramCounter();
+      dispatch(*this, *info, static_cast<char>(instruction.scheme));
     }
 
     if (observer_) observer_->InstructionFinished();

@@ -76,3 +76,24 @@ const InstructionInfo* instruction_at(const char* text) {
   }
   return nullptr;
 }
+
+DecodedInstruction decode_instruction(const unsigned char* memory, int address) {
+  DecodedInstruction instruction;
+  instruction.address = address;
+  if (address < 0 || address > CPU::kMemorySize - 2) return instruction;
+  instruction.has_word = true;
+  instruction.word = operation_word(memory, address);
+  instruction.info = instruction_info(instruction_number(instruction.word));
+  instruction.scheme = scheme_digit(instruction.word);
+  if (!instruction.info) return instruction;
+  instruction.length = instruction_length(instruction.info->form);
+  if (address > CPU::kMemorySize - instruction.length) return instruction;
+  instruction.complete = true;
+  if (instruction.info->form == InstructionForm::kTwoOperand) {
+    instruction.reg = static_cast<signed char>(memory[address + 2]);
+    std::memcpy(&instruction.value, memory + address + 3, sizeof instruction.value);
+  } else if (instruction.info->form == InstructionForm::kOneOperand) {
+    std::memcpy(&instruction.value, memory + address + 2, sizeof instruction.value);
+  }
+  return instruction;
+}

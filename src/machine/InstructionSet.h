@@ -71,3 +71,34 @@ const InstructionInfo* instruction_at(const char* text);
 inline int instruction_length(InstructionForm form) {
   return form == InstructionForm::kTwoOperand ? 7 : form == InstructionForm::kOneOperand ? 6 : 2;
 }
+
+// --- Reading the format: every reader of instructions in memory goes through these. ---
+
+// The operation word at an address whose two bytes lie in memory.
+inline int operation_word(const unsigned char* memory, int address) {
+  return memory[address] | memory[address + 1] << 8;
+}
+inline int instruction_number(int word) {
+  return word / 10;
+}
+inline int scheme_digit(int word) {
+  return word % 10;
+}
+
+// One instruction in memory, read through the instruction table.
+struct DecodedInstruction {
+  int address = 0;
+  int word = 0;                           // the operation word
+  const InstructionInfo* info = nullptr;  // null: no instruction has this number
+  int scheme = 0;
+  int reg = 0;    // the register byte of a two-operand instruction, read as a signed byte
+  int value = 0;  // the operand value
+  int length = 2;
+  bool has_word = false;  // the operation word lies inside memory
+  bool complete = false;  // all of its bytes lie inside memory
+};
+
+DecodedInstruction decode_instruction(const unsigned char* memory, int address);
+inline DecodedInstruction decode_instruction(const CPU& cpu, int address) {
+  return decode_instruction(cpu.memory, address);
+}

@@ -40,8 +40,7 @@ bool inside_program(const CPU& cpu, int address) {
 
 bool HeadlessRunner::NextIsEnd() const {
   if (!inside_program(*cpu_, cpu_->pc) || cpu_->pc > CPU::kLastByteAddress - 1) return false;
-  const int word = cpu_->memory[cpu_->pc] | cpu_->memory[cpu_->pc + 1] << 8;
-  return word / 10 == kEndInstruction;
+  return instruction_number(operation_word(cpu_->memory, cpu_->pc)) == kEndInstruction;
 }
 
 RunResult HeadlessRunner::Run(long long max_steps, InstructionTracer* tracer) {
@@ -102,7 +101,7 @@ RunResult HeadlessRunner::RunLoop(long long max_steps, InstructionTracer* tracer
     // A trace that no longer reaches its file would make the rest of a long run wasted work.
     if (kTraced && tracer->Failed()) return Finish(RunEnd::kOutputFailed, executed + 1, pc_before);
     if (kWatchReturn && cpu.pc == return_address &&
-        (cpu.memory[pc_before] | cpu.memory[pc_before + 1] << 8) / 10 == kRetInstruction) {
+        instruction_number(operation_word(cpu.memory, pc_before)) == kRetInstruction) {
       return Finish(RunEnd::kReturn, executed + 1, pc_before);
     }
     ++executed;

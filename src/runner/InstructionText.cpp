@@ -11,16 +11,6 @@
 #include "machine/CPU.h"
 
 namespace {
-int read_word(const CPU& cpu, int address) {
-  return cpu.memory[address] | cpu.memory[address + 1] << 8;
-}
-
-int read_int(const CPU& cpu, int address) {
-  int value;
-  std::memcpy(&value, cpu.memory + address, sizeof value);
-  return value;
-}
-
 using source_characters::is_name_char;
 
 // The name of a label with this address, or the name an unresolved reference token points at;
@@ -87,26 +77,6 @@ std::string operand_text(const DecodedInstruction& instruction, const Assembler&
   }
 }
 }  // namespace
-
-DecodedInstruction decode_instruction(const CPU& cpu, int address) {
-  DecodedInstruction instruction;
-  instruction.address = address;
-  if (address < 0 || address > CPU::kLastByteAddress - 1) return instruction;
-  instruction.word = read_word(cpu, address);
-  instruction.info = instruction_info(instruction.word / 10);
-  instruction.scheme = instruction.word % 10;
-  if (!instruction.info) return instruction;
-  instruction.length = instruction_length(instruction.info->form);
-  if (address + instruction.length > CPU::kMemorySize) return instruction;
-  instruction.complete = true;
-  if (instruction.info->form == InstructionForm::kTwoOperand) {
-    instruction.reg = static_cast<signed char>(cpu.memory[address + 2]);
-    instruction.value = read_int(cpu, address + 3);
-  } else if (instruction.info->form == InstructionForm::kOneOperand) {
-    instruction.value = read_int(cpu, address + 2);
-  }
-  return instruction;
-}
 
 std::string instruction_text(const DecodedInstruction& instruction, const Assembler& assembler) {
   if (!instruction.info) return "(operation word " + std::to_string(instruction.word) + ")";

@@ -1,0 +1,122 @@
+// Runs arbitrary machine states on two unwatched machines side by side, one stepping through its
+// cache of decoded instructions and one through the plain step, and requires that after every
+// instruction they agree on everything a user or a report can see: registers, flags, marks,
+// errors, the end, and the memory each wrote; all of memory at the end of the run.
+//
+// An input is the machine fuzz target's (fuzz/machine_seeds.py): a header (the registers, sp, pc,
+// the comparison and a placement byte) followed by a memory image, the program, placed at the
+// program origin or at the very end of memory. Its seeds serve here too.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MachineComparison.h"
+#include "machine/CPU.h"
+#include "machine/InstructionSet.h"
+
+namespace {
+
+constexpr int kMaxSteps = 4000;
+constexpr int kMaxImage = 65536;
+
+// Placement byte: bit 0 puts the image at the end of memory, bit 1 takes pc as given instead of
+// as an offset into the image, bit 2 resumes a machine halted by an error, once.
+struct Header {
+  int int_registers[CPU::kRegisterCount];
+  float float_registers[CPU::kRegisterCount];
+  int sp;
+  int pc;
+  unsigned char compare;
+  unsigned char placement;
+};
+static_assert(sizeof(Header) == 76, "the seeds' header layout (fuzz/machine_seeds.py)");
+
+void require_alike(const std::string& difference, int step) {
+  if (difference.empty()) return;
+  std::fprintf(stderr, "the decoded step differs from the plain step at step %d: %s\n", step,
+               difference.c_str());
+  std::abort();
+}
+
+struct Machines {
+  CPU fast{nullptr};
+  CPU plain{nullptr};
+  std::vector<std::pair<int, int>> touched;  // [first, end) stretches to zero for the next input
+
+  void touch(int first, int length) {
+    const long long end =
+        std::min(static_cast<long long>(first) + length, static_cast<long long>(CPU::kMemorySize));
+    first = std::max(first, 0);
+    if (first < end) touched.emplace_back(first, static_cast<int>(end));
+  }
+
+  void clear() {
+    for (const auto& [first, end] : touched) {
+      std::memset(fast.memory + first, 0, static_cast<size_t>(end - first));
+      std::memset(plain.memory + first, 0, static_cast<size_t>(end - first));
+    }
+    touched.clear();
+  }
+};
+
+void set_up(CPU& cpu, const Header& header, const uint8_t* image, int length, int start) {
+  std::memcpy(cpu.memory + start, image, static_cast<size_t>(length));
+  cpu.delay = 0;
+  cpu.program_start = start;
+  cpu.program_end = length > 0 ? start + length - 1 : start;
+  cpu.Initialize();
+  std::memcpy(cpu.int_registers, header.int_registers, sizeof header.int_registers);
+  std::memcpy(cpu.float_registers, header.float_registers, sizeof header.float_registers);
+  cpu.sp = header.sp;
+  if (header.placement & 2 || length == 0)
+    cpu.pc = header.pc;
+  else
+    cpu.pc = start + static_cast<int>(static_cast<unsigned>(header.pc) % length);
+  cpu.compare = header.compare;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Machines* machines = new Machines;
+  CPU& fast = machines->fast;
+  CPU& plain = machines->plain;
+
+  Header header{};
+  std::memcpy(&header, data, std::min(size, sizeof header));
+  const uint8_t* image = data + std::min(size, sizeof header);
+  const int length = static_cast<int>(std::min<size_t>(size - (image - data), kMaxImage));
+  const int start =
+      header.placement & 1 ? CPU::kMemorySize - length : static_cast<int>(CPU::kProgramOrigin);
+  set_up(fast, header, image, length, start);
+  set_up(plain, header, image, length, start);
+  machines->touch(start, length);
+
+  bool resumed = false;
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const int sp_before = plain.sp;
+    const int fast_ended = fast.Step();
+    const int plain_ended = plain.PlainStep();
+    // What this step wrote: at the write mark, and all sixteen registers of a stack instruction.
+    machines->touch(plain.last_write, 4);
+    machines->touch(sp_before, 64);
+    const int mark = std::max(plain.last_write, 0);
+    require_alike(first_difference(fast, plain, mark, std::min(mark + 4, CPU::kMemorySize)), step);
+    if (fast_ended != plain_ended) require_alike("one ended, the other did not", step);
+    if (fast_ended) break;
+    if (plain.halted) {
+      if (!(header.placement & 4) || resumed || plain.error_code == 0) break;
+      resumed = true;
+      fast.Resume();
+      plain.Resume();
+    }
+  }
+  require_alike(first_difference(fast, plain), kMaxSteps);
+  machines->clear();
+  return 0;
+}

@@ -1,0 +1,367 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "machine/CPU.h"
+#include "machine/DecodedStep.h"
+#include "machine/InstructionSet.h"
+
+// The step of an unwatched machine: each instruction is decoded once into a DecodedStep whose
+// `run` is specialised for its operation and addressing scheme, and executed from there without
+// reading its operation word again. Every check, error, mark and count is the plain step's: the
+// common instructions are written out here for speed, with the plain step's order of reads and
+// checks; every other instruction (and any operand the specialised code does not expect) runs the
+// machine's own member for it, as the plain step does.
+
+namespace {
+using Run = DecodedStep::Run;
+
+// The last address the decoded step executes from: up to it, every program counter an
+// instruction's fetch passes through is a valid one, and the eight bytes compared lie in memory.
+constexpr int kLastDecodedAddress = CPU::kLastProgramCounter - 7;
+
+inline bool beyond(int address, int last) {
+  return static_cast<unsigned>(address) > static_cast<unsigned>(last);
+}
+
+inline bool valid_register(int number) {
+  return static_cast<unsigned>(number) < static_cast<unsigned>(CPU::kRegisterCount);
+}
+
+inline int wrapping_add(int a, int b) {
+  return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+}
+inline int wrapping_sub(int a, int b) {
+  return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
+}
+
+// CPU::IMemory as it reads unwatched.
+inline int read_int(CPU& cpu, int address) {
+  if (beyond(address, CPU::kLastWordAddress)) {
+    cpu.Fail(MachineCheck::kMemoryRead, address);
+    return 0;
+  }
+  int value;
+  std::memcpy(&value, cpu.memory + address, sizeof value);
+  cpu.last_access = cpu.last_read = address;
+  return value;
+}
+
+// CPU::GetValue. The register schemes' register numbers were checked when decoded.
+template <int kScheme>
+inline int int_source(CPU& cpu, int value) {
+  if constexpr (kScheme == kImmediate || kScheme == kLabelAddress) {
+    return value;
+  } else if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) {
+    return read_int(cpu, read_int(cpu, value));
+  } else if constexpr (kScheme == kRegisterScheme) {
+    return cpu.int_registers[value];
+  } else if constexpr (kScheme == kDirect || kScheme == kLabelScheme) {
+    return read_int(cpu, value);
+  } else if constexpr (kScheme == kRegisterIndirect) {
+    return read_int(cpu, cpu.int_registers[value]);
+  } else if constexpr (kScheme == kStackPointerScheme) {
+    return cpu.sp;
+  } else {
+    return 0;  // scheme digit 9
+  }
+}
+
+// --- The integer operations on a register, as CPUInstructions.cpp defines them ---
+struct LoadOp {
+  static int Apply(int, int source) { return source; }
+};
+struct BLoadOp {
+  static int Apply(int, int source) {
+    return static_cast<signed char>(static_cast<unsigned char>(source));
+  }
+};
+struct AddOp {
+  static int Apply(int reg, int source) { return wrapping_add(source, reg); }
+};
+struct SubOp {
+  static int Apply(int reg, int source) { return wrapping_sub(reg, source); }
+};
+struct MultOp {
+  static int Apply(int reg, int source) {
+    return static_cast<int>(static_cast<unsigned>(source) * static_cast<unsigned>(reg));
+  }
+};
+struct OrOp {
+  static int Apply(int reg, int source) { return source | reg; }
+};
+struct AndOp {
+  static int Apply(int reg, int source) { return source & reg; }
+};
+struct XOrOp {
+  static int Apply(int reg, int source) { return source ^ reg; }
+};
+struct NotOp {
+  static int Apply(int, int source) { return ~source; }
+};
+struct ShiftLOp {
+  static int Apply(int reg, int source) {
+    return static_cast<int>(static_cast<unsigned>(source) << (reg & 31));
+  }
+};
+struct ShiftROp {
+  static int Apply(int reg, int source) { return source >> (reg & 31); }
+};
+
+template <class Op, int kScheme>
+int int_operation(CPU& cpu, const DecodedStep& step, int pc) {
+  cpu.pc = pc + 7;
+  const int source = int_source<kScheme>(cpu, step.value);
+  int& reg = cpu.int_registers[step.reg];
+  reg = Op::Apply(reg, source);
+  return 0;
+}
+
+template <int kScheme>
+int compare_int(CPU& cpu, const DecodedStep& step, int pc) {
+  cpu.pc = pc + 7;
+  const int source = int_source<kScheme>(cpu, step.value);
+  const int difference = wrapping_sub(cpu.int_registers[step.reg], source);
+  cpu.compare = difference == 0 ? 0 : difference > 0 ? 1 : 255;
+  return 0;
+}
+
+// store and bstore: CPU::GetAddress, then the write of the register's word or low byte.
+template <int kScheme, int kBytes>
+int store_int(CPU& cpu, const DecodedStep& step, int pc) {
+  cpu.pc = pc + 7;
+  const int value = step.value;
+  const int word = cpu.int_registers[step.reg];
+  if constexpr (kScheme == kRegisterScheme) {
+    cpu.int_registers[value] = word;  // into a register the whole word goes
+    return 0;
+  } else {
+    int address;
+    if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) {
+      if (beyond(value, CPU::kLastWordAddress)) {
+        cpu.Fail(MachineCheck::kMemoryRead, value);
+        return 0;
+      }
+      std::memcpy(&address, cpu.memory + value, sizeof address);
+      if (beyond(address, CPU::kLastWordAddress)) {
+        cpu.Fail(MachineCheck::kMemoryWrite, address);
+        return 0;
+      }
+      cpu.last_read = value;
+    } else {
+      address = kScheme == kRegisterIndirect ? cpu.int_registers[value] : value;
+      if (beyond(address, CPU::kLastWordAddress)) {
+        cpu.Fail(MachineCheck::kMemoryWrite, address);
+        return 0;
+      }
+    }
+    cpu.last_write = cpu.last_access = address;
+    if constexpr (kBytes == 4)
+      std::memcpy(cpu.memory + address, &word, sizeof word);
+    else
+      cpu.memory[address] = static_cast<unsigned char>(word);
+    return 0;
+  }
+}
+
+// The conditional jumps and jmp; their targets were checked when decoded.
+struct Always {
+  static bool Taken(unsigned char) { return true; }
+};
+struct IfEqual {
+  static bool Taken(unsigned char compare) { return compare == 0; }
+};
+struct IfGreater {
+  static bool Taken(unsigned char compare) { return static_cast<signed char>(compare) > 0; }
+};
+struct IfLess {
+  static bool Taken(unsigned char compare) { return static_cast<signed char>(compare) < 0; }
+};
+struct IfNotEqual {
+  static bool Taken(unsigned char compare) { return compare != 0; }
+};
+
+template <class Condition>
+int jump(CPU& cpu, const DecodedStep& step, int pc) {
+  cpu.pc = Condition::Taken(cpu.compare) ? step.value : pc + 6;
+  return 0;
+}
+
+int end(CPU&, const DecodedStep&, int) {
+  return 1;
+}
+
+// --- Everything else: the machine's own member for the instruction, as the plain step calls it.
+const InstructionInfo& info_of(const DecodedStep& step) {
+  return *instruction_info(instruction_number(static_cast<int>(step.bytes & 0xFFFF)));
+}
+char scheme_of(const DecodedStep& step) {
+  return static_cast<char>(scheme_digit(static_cast<int>(step.bytes & 0xFFFF)));
+}
+
+int two_operand_member(CPU& cpu, const DecodedStep& step, int pc) {
+  cpu.pc = pc + 7;
+  (cpu.*info_of(step).two_operand)(scheme_of(step), static_cast<char>(step.reg), step.value);
+  return 0;
+}
+
+int one_operand_member(CPU& cpu, const DecodedStep& step, int pc) {
+  cpu.pc = pc + 6;
+  const InstructionInfo& info = info_of(step);
+  if (info.jump)
+    (cpu.*info.jump)(step.value);
+  else
+    (cpu.*info.one_operand)(scheme_of(step), step.value);
+  return 0;
+}
+
+int no_operand_member(CPU& cpu, const DecodedStep& step, int pc) {
+  cpu.pc = pc + 2;
+  (cpu.*info_of(step).no_operand)();
+  return 0;
+}
+
+// No instruction, or an illegal register byte: the plain step raises the error.
+int plain(CPU& cpu, const DecodedStep&, int) {
+  return cpu.PlainStep();
+}
+
+template <template <int> class Handler>
+Run for_scheme(int scheme) {
+  switch (scheme) {
+    case kImmediate:
+      return &Handler<kImmediate>::Run;
+    case kIndirect:
+      return &Handler<kIndirect>::Run;
+    case kRegisterScheme:
+      return &Handler<kRegisterScheme>::Run;
+    case kDirect:
+      return &Handler<kDirect>::Run;
+    case kLabelScheme:
+      return &Handler<kLabelScheme>::Run;
+    case kRegisterIndirect:
+      return &Handler<kRegisterIndirect>::Run;
+    case kLabelIndirect:
+      return &Handler<kLabelIndirect>::Run;
+    case kLabelAddress:
+      return &Handler<kLabelAddress>::Run;
+    case kStackPointerScheme:
+      return &Handler<kStackPointerScheme>::Run;
+    default:
+      return &Handler<9>::Run;
+  }
+}
+
+template <class Op>
+struct IntOperation {
+  template <int kScheme>
+  struct Handler {
+    static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+      return int_operation<Op, kScheme>(cpu, step, pc);
+    }
+  };
+};
+template <int kScheme>
+struct Compare {
+  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+    return compare_int<kScheme>(cpu, step, pc);
+  }
+};
+template <int kScheme>
+struct StoreWord {
+  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+    return store_int<kScheme, 4>(cpu, step, pc);
+  }
+};
+template <int kScheme>
+struct StoreByte {
+  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+    return store_int<kScheme, 1>(cpu, step, pc);
+  }
+};
+
+bool names_register(int scheme) {
+  return scheme == kRegisterScheme || scheme == kRegisterIndirect;
+}
+
+Run two_operand_run(const DecodedInstruction& instruction) {
+  const auto member = instruction.info->two_operand;
+  const int scheme = instruction.scheme;
+  // An operand register outside A..H fails in the member, with its own error.
+  if (names_register(scheme) && !valid_register(instruction.value)) return &two_operand_member;
+  if (member == &CPU::Load) return for_scheme<IntOperation<LoadOp>::Handler>(scheme);
+  if (member == &CPU::BLoad) return for_scheme<IntOperation<BLoadOp>::Handler>(scheme);
+  if (member == &CPU::Add) return for_scheme<IntOperation<AddOp>::Handler>(scheme);
+  if (member == &CPU::Sub) return for_scheme<IntOperation<SubOp>::Handler>(scheme);
+  if (member == &CPU::Mult) return for_scheme<IntOperation<MultOp>::Handler>(scheme);
+  if (member == &CPU::Or) return for_scheme<IntOperation<OrOp>::Handler>(scheme);
+  if (member == &CPU::And) return for_scheme<IntOperation<AndOp>::Handler>(scheme);
+  if (member == &CPU::XOr) return for_scheme<IntOperation<XOrOp>::Handler>(scheme);
+  if (member == &CPU::Not) return for_scheme<IntOperation<NotOp>::Handler>(scheme);
+  if (member == &CPU::ShiftL) return for_scheme<IntOperation<ShiftLOp>::Handler>(scheme);
+  if (member == &CPU::ShiftR) return for_scheme<IntOperation<ShiftROp>::Handler>(scheme);
+  if (member == &CPU::Cmp) return for_scheme<Compare>(scheme);
+  // Stores into memory or a register; the other schemes name no place or fail in the member.
+  const bool place = names_register(scheme) || scheme == kIndirect || scheme == kDirect ||
+                     scheme == kLabelScheme || scheme == kLabelIndirect;
+  if (member == &CPU::Store && place) return for_scheme<StoreWord>(scheme);
+  if (member == &CPU::BStore && place) return for_scheme<StoreByte>(scheme);
+  return &two_operand_member;
+}
+
+Run one_operand_run(const DecodedInstruction& instruction) {
+  const auto member = instruction.info->jump;
+  // A target outside memory fails in the member, with its own error.
+  if (!member || beyond(instruction.value, CPU::kLastProgramCounter)) return &one_operand_member;
+  if (member == &CPU::Jmp) return &jump<Always>;
+  if (member == &CPU::IfEq) return &jump<IfEqual>;
+  if (member == &CPU::IfGt) return &jump<IfGreater>;
+  if (member == &CPU::IfLt) return &jump<IfLess>;
+  if (member == &CPU::IfNe) return &jump<IfNotEqual>;
+  return &one_operand_member;
+}
+
+Run run_for(const DecodedInstruction& instruction) {
+  const InstructionInfo* info = instruction.info;
+  if (!info) return &plain;
+  switch (info->form) {
+    case InstructionForm::kTwoOperand:
+      return valid_register(instruction.reg) ? two_operand_run(instruction) : &plain;
+    case InstructionForm::kOneOperand:
+      return one_operand_run(instruction);
+    case InstructionForm::kNoOperand:
+      return info->number == kEndInstruction ? &end : &no_operand_member;
+  }
+  return &plain;
+}
+
+void decode(DecodedStep& step, const CPU& cpu, int address, std::uint64_t bytes) {
+  const DecodedInstruction instruction = decode_instruction(cpu.memory, address);
+  // With no instruction, the operation word alone decides.
+  const int length = instruction.info ? instruction.length : 2;
+  step.mask = (std::uint64_t{1} << (8 * length)) - 1;
+  step.bytes = (bytes & step.mask) | DecodedStep::kDecodedMark;
+  step.value = instruction.value;
+  step.reg = instruction.reg;
+  step.run = run_for(instruction);
+}
+}  // namespace
+
+int CPU::Step() {
+  if (observer_ || journal_) return PlainStep();
+  if (halted) return 0;
+  const int at = pc;
+  if (at < program_start || at > program_end || beyond(at, kLastDecodedAddress)) return PlainStep();
+  if (!decoded_) {
+    decoded_.reset(static_cast<DecodedStep*>(
+        std::calloc(static_cast<std::size_t>(kLastDecodedAddress) + 1, sizeof(DecodedStep))));
+    if (!decoded_) return PlainStep();
+  }
+  DecodedStep& step = decoded_.get()[at];
+  std::uint64_t bytes;
+  std::memcpy(&bytes, memory + at, sizeof bytes);
+  if (((bytes & step.mask) | DecodedStep::kDecodedMark) != step.bytes)
+    decode(step, *this, at, bytes);
+  last_write = last_read = -1;
+  instruction_address = at;
+  return step.run(*this, step, at);
+}
