@@ -31,9 +31,9 @@ class SourceView : public Fl_Scroll {
   // Marks the rows of the instruction at address as the one that failed a check of the machine,
   // in a colour of their own that wins over the current line's; -1 takes the mark away.
   void MarkFailingInstruction(int address);
-  // Where the listing is scrolled to, or is about to be at the next draw.
-  int ScrollPosition() const { return pending_scroll_ >= 0 ? pending_scroll_ : yposition(); }
-  // Scrolls the listing to a position given by ScrollPosition, at the next draw.
+  // Where the listing is scrolled to.
+  int ScrollPosition() const { return yposition(); }
+  // Scrolls the listing to a position given by ScrollPosition.
   void ScrollTo(int position);
   // The statement address of a listed row, or -1 when the row belongs to no statement.
   int RowAddress(int row) const;
@@ -45,8 +45,7 @@ class SourceView : public Fl_Scroll {
   Fl_Pack* lines;
 
  protected:
-  // Scrolls to the position the latest marking asked for, draws as the scroll area does, then
-  // the breakpoint marks over the rows' left edges.
+  // Draws as the scroll area does, then the breakpoint marks over the rows' left edges.
   void draw() override;
 
  private:
@@ -73,6 +72,4 @@ class SourceView : public Fl_Scroll {
   std::vector<int> failing_rows_;
   // By row: the address of the statement it stands for, or -1.
   std::vector<int> row_addresses_;
-  // Moving the listing touches every row, so it waits for the next draw; -1 when none is due.
-  int pending_scroll_ = -1;
 };

@@ -128,7 +128,6 @@ void SourceView::Update() {
   marked_rows_.clear();
   failing_rows_.clear();
   row_addresses_.clear();
-  pending_scroll_ = -1;
 
   if (assembler->source_copy) {
     Fl_Group* open_group = Fl_Group::current();
@@ -171,22 +170,20 @@ void SourceView::HighlightCurrentSource() {
   const int bottom = y() + h();
   const int first_row_y = lines->y() + yposition();  // where row 0 lies when not scrolled
   const int row_height = RowHeight();
-  int position = pending_scroll_ >= 0 ? pending_scroll_ : yposition();
+  int position = yposition();
   for (int row : marked_rows_) {
     const int row_y = first_row_y + row_height * row;
     if (row_y - position >= top && row_y - position + row_height <= bottom) continue;
     const int overhang = row_y + row_height - bottom;
     position = overhang <= 0 ? 0 : (overhang + row_height - 1) / row_height * row_height;
   }
-  if (position != yposition() || pending_scroll_ >= 0) {
-    pending_scroll_ = position;
-    redraw();
-  }
+  ScrollTo(position);
 }
 
 void SourceView::ScrollTo(int position) {
-  pending_scroll_ = position;
-  redraw();
+  // Moving the listing moves every row: only a new position is worth it. The window presents
+  // the machine at most once a frame, so this too happens at most once a frame during a run.
+  if (position != yposition()) scroll_to(xposition(), position);
 }
 
 int SourceView::RowHeight() const {
@@ -218,11 +215,6 @@ void SourceView::resize(int x, int y, int w, int h) {
 }
 
 void SourceView::draw() {
-  if (pending_scroll_ >= 0) {
-    const int position = pending_scroll_;
-    pending_scroll_ = -1;
-    if (position != yposition()) scroll_to(xposition(), position);
-  }
   Fl_Scroll::draw();
   DrawBreakpointMarks();
 }
