@@ -43,11 +43,10 @@ MainWindow* create_simulator() {
 }
 
 void preload_source(MainWindow* window, const char* path) {
-  if (!window || !path || !textbuf) return;
+  if (!window || !path || !window->editor) return;
   // The file becomes the document, as if opened with Open: its name in the title, its text
   // unmodified, Save writing back to it. A file started from the desktop is edited where it is.
-  std::string name = path;
-  if (!load_file(&name[0], -1)) {
+  if (!window->editor->LoadFile(path, -1)) {
     // The alert has said why; the window starts as it does without a file.
     window->assemble_button->deactivate();
   }

@@ -27,7 +27,7 @@ bool shows_line(const std::string& dialog_text, const std::string& message) {
 class AssemblerAlert : public SimulatorTest {
  protected:
   int Assemble(const char* text) {
-    textbuf->text(text);
+    window->editor->buffer()->text(text);
     assemble_it(window->editor);
     return window->assembler->error;
   }

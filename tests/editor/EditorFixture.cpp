@@ -96,7 +96,7 @@ bool EditorTest::NeedsAssembling() {
 }
 
 std::string EditorTest::Text() {
-  char* text = textbuf->text();
+  char* text = editor->buffer()->text();
   std::string result(text);
   std::free(text);
   return result;

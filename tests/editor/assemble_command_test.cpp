@@ -46,7 +46,7 @@ class AssembleCommandTest : public EditorTest {
 };
 
 TEST_F(AssembleCommandTest, ButtonAndMenuGiveTheSameMemory) {
-  textbuf->text(kProgram);
+  editor->buffer()->text(kProgram);
   {
     ModalAnswerer no_alert;
     click(window->assemble_button);
@@ -72,7 +72,7 @@ TEST_F(AssembleCommandTest, ButtonAndMenuGiveTheSameMemory) {
 }
 
 TEST_F(AssembleCommandTest, AssemblingTwiceGivesTheSameMemoryWithAFreshCopyOfTheText) {
-  textbuf->text(kProgram);
+  editor->buffer()->text(kProgram);
   click(window->assemble_button);
   std::vector<unsigned char> first = Memory(10000, 64);
   click(window->assemble_button);
@@ -91,7 +91,7 @@ TEST_F(AssembleCommandTest, EmptyEditorReportsTheMissingEndAndStaysUnrunnable) {
 }
 
 TEST_F(AssembleCommandTest, AFailedAssembleLeavesTheButtonsAsTheyWere) {
-  textbuf->text("load Q #1\nend\n");
+  editor->buffer()->text("load Q #1\nend\n");
   ModalAnswerer answerer;
   Pick("&Assemble/Assemble...");
   EXPECT_TRUE(any_contains(answerer.messages, "Error: "));
@@ -99,8 +99,7 @@ TEST_F(AssembleCommandTest, AFailedAssembleLeavesTheButtonsAsTheyWere) {
 }
 
 TEST_F(AssembleCommandTest, AnyChangeAfterAssemblingAsksForAnotherAssemble) {
-  textbuf->text(kProgram);
-  changed = 0;
+  editor->buffer()->text(kProgram);
   click(window->assemble_button);
   ASSERT_TRUE(Runnable());
   Type(" ");
@@ -109,7 +108,7 @@ TEST_F(AssembleCommandTest, AnyChangeAfterAssemblingAsksForAnotherAssemble) {
 }
 
 TEST_F(AssembleCommandTest, MissingObjectsDoNothing) {
-  textbuf->text(kProgram);
+  editor->buffer()->text(kProgram);
   assemble_it(nullptr);
   assemble_it_cb(nullptr, nullptr);
   assemble_cb(nullptr, nullptr);
@@ -142,7 +141,7 @@ class DuringRun {
 };
 
 TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
-  textbuf->text(
+  editor->buffer()->text(
       ":loop\n"
       "add A #1\n"
       "jmp :loop\n"

@@ -39,7 +39,7 @@ struct FailedCase {
 class AssemblyMessageTest : public EditorTest, public ::testing::WithParamInterface<FailedCase> {
  protected:
   std::string Selection() {
-    char* text = textbuf->selection_text();
+    char* text = editor->buffer()->selection_text();
     std::string selected = text;
     std::free(text);
     return selected;
@@ -48,9 +48,9 @@ class AssemblyMessageTest : public EditorTest, public ::testing::WithParamInterf
 
 TEST_P(AssemblyMessageTest, TheEditorComesUpWithTheLineSelectedInViewWithItsNeighbours) {
   const FailedCase& c = GetParam();
-  textbuf->text(c.source.c_str());
+  editor->buffer()->text(c.source.c_str());
   // From the top of the file and from its end: the editor scrolls down or up to the line.
-  for (const int from : {0, textbuf->length()}) {
+  for (const int from : {0, editor->buffer()->length()}) {
     SCOPED_TRACE(from == 0 ? "scrolled to the top" : "scrolled to the end");
     editor->text_editor->insert_position(from);
     editor->text_editor->show_insert_position();
@@ -66,14 +66,15 @@ TEST_P(AssemblyMessageTest, TheEditorComesUpWithTheLineSelectedInViewWithItsNeig
     EXPECT_TRUE(editor->shown() && editor->visible());
     EXPECT_EQ(Selection(), c.selected_line);
     int start = 0, end = 0;
-    ASSERT_TRUE(textbuf->selection_position(&start, &end));
+    ASSERT_TRUE(editor->buffer()->selection_position(&start, &end));
     EXPECT_EQ(editor->text_editor->insert_position(), start);
     int x = 0, y = 0;
     EXPECT_TRUE(editor->text_editor->position_to_xy(start, &x, &y)) << "the line is out of view";
     // A few lines on each side are shown with it, not cut off at the window's edge.
-    EXPECT_TRUE(editor->text_editor->position_to_xy(textbuf->skip_lines(start, 3), &x, &y))
+    EXPECT_TRUE(editor->text_editor->position_to_xy(editor->buffer()->skip_lines(start, 3), &x, &y))
         << "the lines after it are out of view";
-    EXPECT_TRUE(editor->text_editor->position_to_xy(textbuf->rewind_lines(start, 3), &x, &y))
+    EXPECT_TRUE(
+        editor->text_editor->position_to_xy(editor->buffer()->rewind_lines(start, 3), &x, &y))
         << "the lines before it are out of view";
   }
   EXPECT_TRUE(NeedsAssembling());
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailedCase>& info) { return info.param.name; });
 
 TEST_F(EditorTest, TheMarginNumbersTheLines) {
-  textbuf->text("load A #1\nadd A #2\nend\n");
+  editor->buffer()->text("load A #1\nadd A #2\nend\n");
   pump_events();
   Fl_Text_Editor* text = editor->text_editor;
   ASSERT_GT(text->linenumber_width(), 0);
@@ -131,7 +132,7 @@ class UndefinedLabelAlertTest : public EditorTest {
 TEST_F(UndefinedLabelAlertTest, OneAlertListsThemAfterASuccessfulAssembly) {
   std::string source;
   for (int i = 1; i <= 12; ++i) source += "jmp :nowhere" + std::to_string(i) + "\n";
-  textbuf->text((source + "end\n").c_str());
+  editor->buffer()->text((source + "end\n").c_str());
   ModalAnswerer answerer;
   click(window->assemble_button);
   ASSERT_EQ(answerer.messages.size(), 1u);
@@ -146,7 +147,7 @@ TEST_F(UndefinedLabelAlertTest, OneAlertListsThemAfterASuccessfulAssembly) {
 }
 
 TEST_F(UndefinedLabelAlertTest, AnUnreachedUndefinedLabelStillRuns) {
-  textbuf->text(
+  editor->buffer()->text(
       "load A #7\n"
       "cmp A #7\n"
       "ifeq :done\n"
@@ -169,7 +170,7 @@ TEST_F(UndefinedLabelAlertTest, AnUnreachedUndefinedLabelStillRuns) {
 }
 
 TEST_F(UndefinedLabelAlertTest, NoAlertWhenEveryLabelIsDefined) {
-  textbuf->text(":top\nadd A #1\ncmp A #3\niflt :top\nend\n");
+  editor->buffer()->text(":top\nadd A #1\ncmp A #3\niflt :top\nend\n");
   ModalAnswerer answerer;
   click(window->assemble_button);
   EXPECT_TRUE(answerer.messages.empty());
@@ -183,7 +184,7 @@ class SlipAlertTest : public UndefinedLabelAlertTest,
 
 TEST_P(SlipAlertTest, OneAlertListsTheWarningsAndTheProgramRuns) {
   const SlipProgram& c = GetParam();
-  textbuf->text(c.source.c_str());
+  editor->buffer()->text(c.source.c_str());
   ModalAnswerer answerer;
   click(window->assemble_button);
   std::string expected;

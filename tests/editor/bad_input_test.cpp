@@ -39,7 +39,7 @@ TEST_P(BadInputTest, OpensSavesAndAssemblesWithoutHarm) {
       EXPECT_EQ(answerer.messages.size(), 1u) << answerer.messages.back();
     }
   }
-  EXPECT_EQ(filename, path);
+  EXPECT_EQ(editor->file_name(), path);
   EXPECT_EQ(Title(), "input.zib");
   std::string opened = Text();
 
@@ -53,11 +53,11 @@ TEST_P(BadInputTest, OpensSavesAndAssemblesWithoutHarm) {
   if (c.saved_unchanged) {
     EXPECT_EQ(read_file(copy), c.bytes);
   }
-  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(editor->modified());
 
   ModalAnswerer closes_alerts;
   Pick("&Assemble/Assemble...");
-  EXPECT_STREQ(filename, copy.c_str());
+  EXPECT_EQ(editor->file_name(), copy.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,13 +91,13 @@ TEST_F(EditorTest, APathOf300CharactersIsOpenedAndSavedWhole) {
     ModalAnswerer answerer({"OK"}, {path});
     Pick("&File/&Open File...");
   }
-  EXPECT_EQ(filename, path);
+  EXPECT_EQ(editor->file_name(), path);
   EXPECT_EQ(Text(), "end\n");
 
   Type("; more\n");
   Pick("&File/&Save File");
   EXPECT_EQ(read_file(path), "; more\nend\n");
-  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(editor->modified());
 
   std::string other = long_path(dir, 300, "other.zib");
   ASSERT_EQ(other.size(), 300u);
@@ -106,7 +106,7 @@ TEST_F(EditorTest, APathOf300CharactersIsOpenedAndSavedWhole) {
     Pick("&File/Save File &As...");
   }
   EXPECT_EQ(read_file(other), "; more\nend\n");
-  EXPECT_EQ(filename, other);
+  EXPECT_EQ(editor->file_name(), other);
 
   ModalAnswerer closes_alerts;
   Pick("&Assemble/Assemble...");
@@ -131,7 +131,7 @@ TEST_F(EditorTest, APathTooLongForTheSystemIsReportedNotCut) {
     Pick(attempt.item);
     EXPECT_TRUE(any_contains(answerer.messages, "File name too long."));
     EXPECT_TRUE(any_contains(answerer.messages, "file '" + dir + "/pppp"));
-    EXPECT_EQ(filename, std::string());
+    EXPECT_EQ(editor->file_name(), std::string());
     EXPECT_FALSE(file_exists(path));
   }
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "EditorFixture.h"
+#include "ui/editor/DocumentTitles.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
@@ -40,15 +41,15 @@ TEST_F(EditorTest, WindowHoldsTheMenuBarAndAWrappingCourierEditorOnBlack) {
   expect_box(MenuBar(), {0, 0, 660, 30});
   ASSERT_NE(editor->text_editor, nullptr);
   expect_box(editor->text_editor, {0, 30, 660, 370});
-  EXPECT_EQ(editor->text_editor->buffer(), textbuf);
+  EXPECT_EQ(editor->text_editor->buffer(), editor->buffer());
   EXPECT_EQ(editor->text_editor->textfont(), FL_COURIER);
   EXPECT_EQ(editor->text_editor->color(), FL_BLACK);
   EXPECT_EQ(editor->resizable(), editor->text_editor);
 
   // Continuous wrapping: a line far wider than the window takes several rows.
-  textbuf->text(std::string(400, 'x').c_str());
+  editor->buffer()->text(std::string(400, 'x').c_str());
   pump_events();
-  EXPECT_GT(editor->text_editor->count_lines(0, textbuf->length(), true), 1);
+  EXPECT_GT(editor->text_editor->count_lines(0, editor->buffer()->length(), true), 1);
 }
 
 TEST_F(EditorTest, ReplaceDialogIsAHiddenNonModalWindowWithItsFieldsAndButtons) {
@@ -163,20 +164,20 @@ TEST_F(EditorTest, MenuHasTheFourMenusWithTheirItemsShortcutsAndDividers) {
 
 struct TitleCase {
   const char* name;
-  std::string filename;
-  int changed;
+  std::string file_name;
+  bool modified;
   std::string title;
 };
 
-class EditorTitleTest : public EditorTest, public ::testing::WithParamInterface<TitleCase> {};
+void PrintTo(const TitleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EditorTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(EditorTitleTest, ShowsTheFileNameAndWhetherTheTextIsModified) {
   const TitleCase& c = GetParam();
-  std::strcpy(filename, c.filename.c_str());
-  changed = c.changed;
-  set_title(editor);
-  EXPECT_EQ(Title(), c.title);
-  EXPECT_EQ(filename, c.filename) << "the title never shortens the path itself";
+  EXPECT_EQ(editor_title(c.file_name, c.modified), c.title);
 }
 
 const std::string kLongName = std::string(300, 'n') + ".zib";
@@ -184,62 +185,65 @@ const std::string kLongName = std::string(300, 'n') + ".zib";
 INSTANTIATE_TEST_SUITE_P(
     Titles, EditorTitleTest,
     ::testing::Values(
-        TitleCase{"Untitled", "", 0, "Untitled"},
-        TitleCase{"UntitledModified", "", 1, "Untitled (modified)"},
-        TitleCase{"NameAfterLastSlash", "/home/student/work/prog.zib", 0, "prog.zib"},
-        TitleCase{"NameModified", "/home/student/work/prog.zib", 1, "prog.zib (modified)"},
-        TitleCase{"NoSlash", "prog.zib", 0, "prog.zib"},
-        TitleCase{"LongNameShortened", "/tmp/" + kLongName, 0, std::string(252, 'n') + "..."},
-        TitleCase{"LongNameKeepsModified", "/tmp/" + kLongName, 1,
+        TitleCase{"Untitled", "", false, "Untitled"},
+        TitleCase{"UntitledModified", "", true, "Untitled (modified)"},
+        TitleCase{"NameAfterLastSlash", "/home/student/work/prog.zib", false, "prog.zib"},
+        TitleCase{"NameModified", "/home/student/work/prog.zib", true, "prog.zib (modified)"},
+        TitleCase{"NoSlash", "prog.zib", false, "prog.zib"},
+        TitleCase{"LongNameShortened", "/tmp/" + kLongName, false, std::string(252, 'n') + "..."},
+        TitleCase{"LongAccentedNameCutBeforeACharacter",
+                  "/tmp/" + std::string(251, 'n') + "ééééé.zib", false,
+                  std::string(251, 'n') + "..."},
+        TitleCase{"LongNameKeepsModified", "/tmp/" + kLongName, true,
                   std::string(241, 'n') + "... (modified)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, StartsUntitledAndTypingMarksTheTextModified) {
   EXPECT_EQ(Title(), "Untitled");
-  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(editor->modified());
   Type("l");
   EXPECT_EQ(Text(), "l");
   EXPECT_EQ(Title(), "Untitled (modified)");
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
 }
 
 TEST_F(EditorTest, SelectingWithTheMouseKeepsTheTitleButAsksForANewAssemble) {
-  textbuf->text("load A #1\nend\n");
-  changed = 0;
-  set_title(editor);
+  editor->buffer()->text("load A #1\nend\n");
+  editor->SaveFile(Path("prog.zib"));
+  ASSERT_EQ(Title(), "prog.zib");
   PretendAssembled();
   Drag(60, 40, 170, 40);  // right of the line numbers
-  EXPECT_TRUE(textbuf->selected());
-  EXPECT_EQ(Title(), "Untitled");
-  EXPECT_EQ(changed, 0);
+  EXPECT_TRUE(editor->buffer()->selected());
+  EXPECT_EQ(Title(), "prog.zib");
+  EXPECT_FALSE(editor->modified());
   EXPECT_TRUE(NeedsAssembling());
 }
 
 TEST_F(EditorTest, CutCopyPasteAndDeleteWorkOnTheSelection) {
-  textbuf->text("hello world");
-  textbuf->select(6, 11);
+  editor->buffer()->text("hello world");
+  editor->buffer()->select(6, 11);
   Pick("&Edit/&Copy");
   EXPECT_EQ(Text(), "hello world");
   editor->text_editor->insert_position(0);
-  textbuf->unselect();
+  editor->buffer()->unselect();
   Pick("&Edit/&Paste");
   EXPECT_EQ(Text(), "worldhello world");
 
-  textbuf->select(0, 5);
+  editor->buffer()->select(0, 5);
   Pick("&Edit/Cu&t");
   EXPECT_EQ(Text(), "hello world");
-  editor->text_editor->insert_position(textbuf->length());
+  editor->text_editor->insert_position(editor->buffer()->length());
   Pick("&Edit/&Paste");
   EXPECT_EQ(Text(), "hello worldworld");
 
   // Delete leaves the clipboard alone: pasting afterwards still gives the cut text.
-  textbuf->select(0, 6);
+  editor->buffer()->select(0, 6);
   Pick("&Edit/&Delete");
   EXPECT_EQ(Text(), "worldworld");
   editor->text_editor->insert_position(0);
   Pick("&Edit/&Paste");
   EXPECT_EQ(Text(), "worldworldworld");
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
 }
 
 TEST_F(EditorTest, ClosingTheEditorKeepsTheTextAndEditShowsItAgain) {
@@ -249,7 +253,7 @@ TEST_F(EditorTest, ClosingTheEditorKeepsTheTextAndEditShowsItAgain) {
   EXPECT_FALSE(editor->shown() && editor->visible());
   EXPECT_EQ(Fl::focus(), window->memory_region);
   EXPECT_EQ(Text(), "end");
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
 
   click(window->edit_button);
   EXPECT_TRUE(editor->visible());

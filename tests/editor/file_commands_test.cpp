@@ -48,18 +48,18 @@ TEST_P(ModifiedFlagTest, FollowsTheEvent) {
   write_file(Path("old.zib"), kProgram);
   write_file(Path("new.zib"), "end\n");
   choose(*this, "&File/&Open File...", Path("old.zib"));
-  ASSERT_EQ(filename, Path("old.zib"));
-  ASSERT_EQ(changed, 0);
-  editor->text_editor->insert_position(textbuf->length());
+  ASSERT_EQ(editor->file_name(), Path("old.zib"));
+  ASSERT_FALSE(editor->modified());
+  editor->text_editor->insert_position(editor->buffer()->length());
 
   {
     // A chooser gets the row's path; alerts are closed.
     ModalAnswerer answerer({"OK"}, {Path(c.chosen)});
     c.action(*this);
   }
-  EXPECT_EQ(changed, c.changed);
+  EXPECT_EQ(editor->modified(), c.changed != 0);
   std::string expected = *c.filename ? Path(c.filename) : "";
-  EXPECT_EQ(filename, expected);
+  EXPECT_EQ(editor->file_name(), expected);
   EXPECT_EQ(Title(),
             (*c.filename ? c.filename : "Untitled") + std::string(c.changed ? " (modified)" : ""));
 }
@@ -69,20 +69,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlagCase{"Typing", [](EditorTest& t) { t.Type("x"); }, 1, "old.zib"},
                       FlagCase{"Cut",
                                [](EditorTest& t) {
-                                 textbuf->select(0, 4);
+                                 t.editor->buffer()->select(0, 4);
                                  t.Pick("&Edit/Cu&t");
                                },
                                1, "old.zib"},
                       FlagCase{"Paste",
                                [](EditorTest& t) {
-                                 textbuf->select(0, 4);
+                                 t.editor->buffer()->select(0, 4);
                                  t.Pick("&Edit/&Copy");
                                  t.Pick("&Edit/&Paste");
                                },
                                1, "old.zib"},
                       FlagCase{"Delete",
                                [](EditorTest& t) {
-                                 textbuf->select(0, 4);
+                                 t.editor->buffer()->select(0, 4);
                                  t.Pick("&Edit/&Delete");
                                },
                                1, "old.zib"},
@@ -135,9 +135,7 @@ class ExecutionFollowsTextTest : public EditorTest,
 
 TEST_P(ExecutionFollowsTextTest, ActionMakesTheProgramNeedAssemblingAgain) {
   write_file(Path("prog.zib"), kProgram);
-  std::strcpy(filename, Path("prog.zib").c_str());
-  textbuf->text(kProgram);
-  changed = 0;
+  ASSERT_TRUE(editor->LoadFile(Path("prog.zib"), -1));
   PretendAssembled();
   ASSERT_FALSE(NeedsAssembling());
   GetParam().action(*this);
@@ -175,11 +173,11 @@ TEST_P(OpenWithUnsavedChangesTest, AsksAndFollowsTheAnswer) {
     write_file(Path("mine.zib"), kProgram);
     choose(*this, "&File/&Open File...", Path("mine.zib"));
   } else {
-    textbuf->text(kProgram);
+    editor->buffer()->text(kProgram);
   }
   editor->text_editor->insert_position(0);
   Type("; note\n");
-  ASSERT_EQ(changed, 1);
+  ASSERT_TRUE(editor->modified());
 
   ModalAnswerer answerer(c.answers, {Path("other.zib")});
   Pick("&File/&Open File...");
@@ -187,13 +185,13 @@ TEST_P(OpenWithUnsavedChangesTest, AsksAndFollowsTheAnswer) {
   EXPECT_NE(answerer.messages[0].find(kQuestion), std::string::npos) << answerer.messages[0];
   if (c.opened) {
     EXPECT_EQ(Text(), "end\n");
-    EXPECT_EQ(filename, Path("other.zib"));
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(editor->file_name(), Path("other.zib"));
+    EXPECT_FALSE(editor->modified());
     EXPECT_EQ(Title(), "other.zib");
   } else {
     EXPECT_EQ(Text(), std::string("; note\n") + kProgram);
-    EXPECT_EQ(changed, 1);
-    EXPECT_EQ(filename, c.titled ? Path("mine.zib") : "");
+    EXPECT_TRUE(editor->modified());
+    EXPECT_EQ(editor->file_name(), c.titled ? Path("mine.zib") : "");
   }
   if (c.titled) {
     EXPECT_EQ(read_file(Path("mine.zib")), c.old_file_afterwards);
@@ -217,7 +215,7 @@ TEST_F(EditorTest, NewFileWithUnsavedChangesAndDiscardEmptiesTheText) {
   EXPECT_TRUE(any_contains(answerer.messages, kQuestion));
   EXPECT_EQ(Text(), "");
   EXPECT_EQ(Title(), "Untitled");
-  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(editor->modified());
 }
 
 TEST_F(EditorTest, SaveOfAnUntitledTextAsksForAName) {
@@ -225,7 +223,7 @@ TEST_F(EditorTest, SaveOfAnUntitledTextAsksForAName) {
   ModalAnswerer answerer({"OK"}, {Path("first.zib")});
   Pick("&File/&Save File");
   EXPECT_EQ(read_file(Path("first.zib")), "end\n");
-  EXPECT_EQ(filename, Path("first.zib"));
+  EXPECT_EQ(editor->file_name(), Path("first.zib"));
   EXPECT_EQ(Title(), "first.zib");
 }
 
@@ -236,8 +234,8 @@ TEST_F(EditorTest, APreloadedFileIsTheDocumentAndSaveWritesBackToIt) {
   preload_source(window, Path("given.zib").c_str());
   pump_events();
   EXPECT_EQ(Title(), "given.zib");
-  EXPECT_EQ(changed, 0);
-  EXPECT_EQ(filename, Path("given.zib"));
+  EXPECT_FALSE(editor->modified());
+  EXPECT_EQ(editor->file_name(), Path("given.zib"));
   Type("; note\n");
   EXPECT_EQ(Title(), "given.zib (modified)");
   ModalAnswerer answerer;
@@ -282,10 +280,10 @@ TEST_P(UnreadableFileTest, OpenShowsTheSystemErrorAndKeepsTheOpenDocument) {
       << answerer.messages.back();
   EXPECT_TRUE(any_contains(answerer.messages, std::string("':\n") + c.system_text + "."))
       << answerer.messages.back();
-  EXPECT_EQ(filename, Path("old.zib"));
+  EXPECT_EQ(editor->file_name(), Path("old.zib"));
   EXPECT_EQ(Title(), "old.zib");
   EXPECT_EQ(Text(), kProgram);
-  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(editor->modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,8 +304,8 @@ TEST_F(EditorTest, OpenOfAFileOverTheLimitLoadsNothingAndSaysWhy) {
                            "Zib source program is too long to be loaded.\n'" + Path("big.zib") +
                                "': Too long: it holds 1,000,000 characters and a program holds "
                                "at most 999,998.\nNothing of it was loaded."));
-  EXPECT_EQ(textbuf->length(), 0);
-  EXPECT_EQ(filename, std::string());
+  EXPECT_EQ(editor->buffer()->length(), 0);
+  EXPECT_EQ(editor->file_name(), std::string());
   EXPECT_EQ(Title(), "Untitled");
 }
 
@@ -320,7 +318,7 @@ TEST_F(EditorTest, InsertOfAFifoAlertsAtOnceAndKeepsTheText) {
   EXPECT_TRUE(any_contains(answerer.messages, "Error reading from file '" + Path("fifo.zib") +
                                                   "':\nNot a regular file (a FIFO)."));
   EXPECT_EQ(Text(), kProgram);
-  EXPECT_EQ(filename, Path("main.zib"));
+  EXPECT_EQ(editor->file_name(), Path("main.zib"));
 }
 
 }  // namespace

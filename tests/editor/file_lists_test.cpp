@@ -75,13 +75,28 @@ TEST_F(FileListsTest, EveryExampleIsInTheMenuAndOpensAsAnUntitledUnchangedText) 
     Pick(("&File/E&xamples/" + name).c_str());
     EXPECT_TRUE(answerer.messages.empty()) << answerer.messages[0];
     EXPECT_EQ(Text(), read_file(std::string(ZIB_SOURCE_DIR "/examples/") + name));
-    EXPECT_STREQ(filename, "");
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(editor->file_name(), "");
+    EXPECT_FALSE(editor->modified());
     EXPECT_EQ(Title(), "Untitled");
   }
   // An example is no file of the student's: it never shows among the recent files.
   for (const std::string& recent : Items("&File/Open &Recent"))
     EXPECT_EQ(recent.find("/examples/"), std::string::npos) << recent;
+}
+
+TEST_F(FileListsTest, AnExampleThatCannotBeReadLeavesTheOpenFileAsItWas) {
+  write_file(Path("mine.zib"), "end\n");
+  Open(Path("mine.zib"));
+  ASSERT_EQ(Title(), "mine.zib");
+  // The example was removed after the menu was made.
+  editor->example_files.front()->path = Path("removed.zib");
+  ModalAnswerer answerer;
+  Pick(("&File/E&xamples/" + example_names().front()).c_str());
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  EXPECT_TRUE(any_contains(answerer.messages, "Error reading from file"));
+  EXPECT_EQ(Text(), "end\n");
+  EXPECT_EQ(editor->file_name(), Path("mine.zib")) << "Save still writes to the open file";
+  EXPECT_EQ(Title(), "mine.zib");
 }
 
 TEST_F(FileListsTest, SavingAnOpenedExampleAsksForANameAndLeavesTheExampleAlone) {
@@ -94,16 +109,16 @@ TEST_F(FileListsTest, SavingAnOpenedExampleAsksForANameAndLeavesTheExampleAlone)
     Pick("&File/&Save File");
     ASSERT_EQ(answerer.messages.size(), 1u) << "Save File asks for a name";
   }
-  EXPECT_EQ(filename, Path("mine.zib"));
+  EXPECT_EQ(editor->file_name(), Path("mine.zib"));
   EXPECT_EQ(read_file(Path("mine.zib")), "; mine\n" + example);
   EXPECT_EQ(read_file(ZIB_SOURCE_DIR "/examples/hello.zib"), example);
   EXPECT_EQ(Title(), "mine.zib");
 }
 
 TEST_F(FileListsTest, AnExampleAsksAboutUnsavedChangesFirst) {
-  textbuf->text("load A #1\n");
+  editor->buffer()->text("load A #1\n");
   Type("x");
-  ASSERT_EQ(changed, 1);
+  ASSERT_TRUE(editor->modified());
   {
     ModalAnswerer answerer({"Cancel"});
     Pick("&File/E&xamples/count.zib");
@@ -111,13 +126,13 @@ TEST_F(FileListsTest, AnExampleAsksAboutUnsavedChangesFirst) {
     EXPECT_NE(answerer.messages[0].find(kQuestion), std::string::npos);
   }
   EXPECT_EQ(Text(), "xload A #1\n");
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
   {
     ModalAnswerer answerer({"Discard"});
     Pick("&File/E&xamples/count.zib");
   }
   EXPECT_EQ(Text(), read_file(ZIB_SOURCE_DIR "/examples/count.zib"));
-  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(editor->modified());
 }
 
 TEST_F(FileListsTest, OpenedAndSavedFilesComeFirstAndAreKeptForTheNextStart) {
@@ -138,7 +153,7 @@ TEST_F(FileListsTest, OpenedAndSavedFilesComeFirstAndAreKeptForTheNextStart) {
   // Picking one opens it as "Open File..." does.
   PickRecent(Path("c.zib"));
   EXPECT_EQ(Text(), "ret\nend\n");
-  EXPECT_EQ(filename, Path("c.zib"));
+  EXPECT_EQ(editor->file_name(), Path("c.zib"));
   EXPECT_EQ(Title(), "c.zib");
   EXPECT_EQ(Items("&File/Open &Recent")[0], Path("c.zib"));
 
@@ -166,7 +181,7 @@ TEST_F(FileListsTest, ARecentFileAsksAboutUnsavedChangesFirst) {
     EXPECT_NE(answerer.messages[0].find(kQuestion), std::string::npos);
   }
   EXPECT_EQ(Text(), "x");
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
 }
 
 TEST_F(FileListsTest, TheListKeepsTheLastFewFilesOnceEach) {
@@ -220,7 +235,7 @@ TEST_P(RecentLabelTest, TheRecentItemShowsThePathAsItIsAndOpensIt) {
   MenuBar()->picked(item);
   pump_events();
   EXPECT_EQ(Text(), "ret\nend\n");
-  EXPECT_EQ(filename, path);
+  EXPECT_EQ(editor->file_name(), path);
 }
 
 const RecentName kRecentNames[] = {

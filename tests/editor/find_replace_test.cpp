@@ -21,12 +21,12 @@ namespace {
 class FindReplaceTest : public EditorTest {
  protected:
   void Start(const char* text, int cursor = 0) {
-    textbuf->text(text);
+    editor->buffer()->text(text);
     editor->text_editor->insert_position(cursor);
   }
   std::pair<int, int> Selection() {
     int start = 0, end = 0;
-    if (!textbuf->selection_position(&start, &end)) return {-1, -1};
+    if (!editor->buffer()->selection_position(&start, &end)) return {-1, -1};
     return {start, end};
   }
   int Cursor() { return editor->text_editor->insert_position(); }
@@ -104,7 +104,7 @@ TEST_F(FindReplaceTest, ReplaceNextReplacesOnlyAfterTheCursorAndSelectsTheReplac
   EXPECT_EQ(Selection(), std::make_pair(9, 12));
   EXPECT_EQ(Cursor(), 12);
   EXPECT_FALSE(editor->replace_window->visible());
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
 
   // "Replace Again" from the menu: no further occurrence after the cursor.
   ModalAnswerer answerer;

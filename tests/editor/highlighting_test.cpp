@@ -29,7 +29,7 @@ Rgb rgb_of(Fl_Color color) {
 
 class HighlightingTest : public EditorTest {
  protected:
-  const SourceHighlighting& Highlighting() { return *editor->highlighting; }
+  const SourceHighlighting& Highlighting() { return editor->highlighting(); }
   std::string Styles() {
     char* text = const_cast<Fl_Text_Buffer*>(Highlighting().styles())->text();
     std::string styles(text);
@@ -94,10 +94,11 @@ TEST_F(HighlightingTest, StylesFollowTypingDeletingAndPastingAsAFullRestyleWould
 
   // A paste of several lines in the middle, and a cut across lines.
   Fl::copy("xor B (C)\n.late\n", 16, 1);
-  editor->text_editor->insert_position(textbuf->line_start(textbuf->length() - 2));
+  editor->text_editor->insert_position(
+      editor->buffer()->line_start(editor->buffer()->length() - 2));
   Pick("&Edit/&Paste");
   EXPECT_EQ(Styles(), FullRestyle());
-  textbuf->select(3, 20);
+  editor->buffer()->select(3, 20);
   Pick("&Edit/Cu&t");
   EXPECT_EQ(Styles(), FullRestyle());
 }
@@ -105,8 +106,7 @@ TEST_F(HighlightingTest, StylesFollowTypingDeletingAndPastingAsAFullRestyleWould
 TEST_F(HighlightingTest, OpeningAFileStylesAllOfIt) {
   std::string program = "; count\n:top\n    add A #1\n    cmp A #10\n    iflt :top\n    end\n";
   write_file(Path("count.zib"), program);
-  std::string path = Path("count.zib");
-  load_file(&path[0], -1);
+  ASSERT_TRUE(editor->LoadFile(Path("count.zib"), -1));
   pump_events();
   ASSERT_EQ(Text(), program);
   EXPECT_EQ(Styles(), FullRestyle());

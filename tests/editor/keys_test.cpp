@@ -39,7 +39,7 @@ class KeysTest : public EditorTest {
 };
 
 TEST_F(KeysTest, F7InTheEditorAssemblesItsText) {
-  textbuf->text("load A #5\nend\n");
+  editor->buffer()->text("load A #5\nend\n");
   pump_events();
   ASSERT_TRUE(NeedsAssembling());
   ModalAnswerer answerer;
@@ -49,7 +49,7 @@ TEST_F(KeysTest, F7InTheEditorAssemblesItsText) {
   EXPECT_TRUE(window->execute_button->active());
 
   // A mistake is reported as the menu's "Assemble..." reports it.
-  textbuf->text("lod A #5\nend\n");
+  editor->buffer()->text("lod A #5\nend\n");
   Key(FL_F + 7);
   ASSERT_FALSE(answerer.messages.empty());
   EXPECT_TRUE(any_contains(answerer.messages, "Illegal instruction error on line 1"))
@@ -81,7 +81,7 @@ TEST_P(SaveKeyTest, CtrlSInTheMainWindowSavesTheEditorsText) {
   EXPECT_TRUE(answerer.messages.empty()) << answerer.messages[0];
   EXPECT_EQ(read_file(Path("mine.zib")), "ret\nend\n");
   EXPECT_EQ(Title(), "mine.zib");
-  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(editor->modified());
 }
 
 const SaveFocus kSaveFocus[] = {
@@ -105,7 +105,7 @@ TEST_F(KeysTest, CtrlSOnAnUntitledTextAsksForAName) {
 }
 
 TEST_F(KeysTest, CtrlShiftF5DuringARunStopsItAndStartsOver) {
-  textbuf->text(":again\nadd A #1\njmp :again\nend\n");
+  editor->buffer()->text(":again\nadd A #1\njmp :again\nend\n");
   Key(FL_F + 7);
   ASSERT_FALSE(NeedsAssembling());
   window->delay_input->value("20");

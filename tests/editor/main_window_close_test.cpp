@@ -53,7 +53,7 @@ TEST_F(MainWindowCloseTest, WithUnsavedChangesCancelKeepsTheSimulatorRunning) {
   EXPECT_TRUE(window->shown());
   EXPECT_TRUE(editor->shown());
   EXPECT_EQ(Text(), "end");
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
 }
 
 // Where the keyboard focus is when Escape is pressed, and whether the text is saved.

@@ -41,7 +41,7 @@ class ProgramBytesTest : public EditorTest, public ::testing::WithParamInterface
   std::vector<unsigned char> WindowMemory(const std::string& path) {
     ModalAnswerer answerer({"OK"}, {path});
     Pick("&File/&Open File...");
-    EXPECT_EQ(filename, path);
+    EXPECT_EQ(editor->file_name(), path);
     ModalAnswerer no_alert;
     Pick("&Assemble/Assemble...");
     EXPECT_EQ(no_alert.messages, std::vector<std::string>{});
@@ -105,7 +105,7 @@ TEST_P(ByteOrderMarkSaveTest, SaveKeepsTheFilesOwnMarkOnly) {
     Pick("&File/&Open File...");
   }
   ASSERT_EQ(Text(), "end\n");
-  textbuf->insert(0, "; sum\n");
+  editor->buffer()->insert(0, "; sum\n");
   Pick("&File/&Save File");
   EXPECT_EQ(read_file(path), GetParam().prefix + "; sum\nend\n");
 }
@@ -128,7 +128,7 @@ TEST_P(FailedOpenTest, KeepsTheOpenDocument) {
     ModalAnswerer answerer({"OK"}, {saved});
     Pick("&File/&Open File...");
   }
-  ASSERT_EQ(filename, saved);
+  ASSERT_EQ(editor->file_name(), saved);
   const std::string hostile = make_hostile_file(GetParam().kind, dir);
   std::vector<std::string> alerts;
   {
@@ -140,9 +140,9 @@ TEST_P(FailedOpenTest, KeepsTheOpenDocument) {
   ASSERT_FALSE(alerts.empty());
   EXPECT_TRUE(any_contains(alerts, GetParam().reason)) << alerts.back();
   EXPECT_EQ(Text(), "; mine\nend\n");
-  EXPECT_EQ(filename, saved);
+  EXPECT_EQ(editor->file_name(), saved);
   EXPECT_EQ(Title(), "saved.zib");
-  textbuf->insert(0, ";\n");
+  editor->buffer()->insert(0, ";\n");
   Pick("&File/&Save File");
   EXPECT_EQ(read_file(saved), ";\n; mine\nend\n");
 }

@@ -29,9 +29,9 @@ class SaveTest : public EditorTest {
     write_file(Path(name), kOld);
     ModalAnswerer answerer({"OK"}, {Path(name)});
     Pick("&File/&Open File...");
-    ASSERT_EQ(filename, Path(name));
-    textbuf->text(new_text.c_str());
-    ASSERT_EQ(changed, 1);
+    ASSERT_EQ(editor->file_name(), Path(name));
+    editor->buffer()->text(new_text.c_str());
+    ASSERT_TRUE(editor->modified());
   }
 
   std::string new_text = std::string(20000, ';') + "\nend\n";
@@ -41,16 +41,16 @@ TEST_F(SaveTest, FailedSaveKeepsTheTextModifiedSoNewStillAsks) {
   OpenAndChange();
   {
     ModalAnswerer answerer;
-    save_file(const_cast<char*>("/dev/full"));
+    editor->SaveFile("/dev/full");
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_NE(
         answerer.messages[0].find("Error writing to file '/dev/full':\nNo space left on device."),
         std::string::npos)
         << answerer.messages[0];
   }
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
   EXPECT_EQ(Title(), "prog.zib (modified)");
-  EXPECT_EQ(filename, Path("prog.zib"));
+  EXPECT_EQ(editor->file_name(), Path("prog.zib"));
   // A device is written in place, never replaced by a file.
   struct stat info;
   ASSERT_EQ(stat("/dev/full", &info), 0);
@@ -85,7 +85,7 @@ TEST_F(SaveTest, FailedWriteLeavesTheOldFileWhole) {
       << answerer.messages[0];
   EXPECT_EQ(read_file(Path("prog.zib")), kOld);
   EXPECT_EQ(list_folder(dir), std::vector<std::string>{"prog.zib"});
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
   EXPECT_EQ(Title(), "prog.zib (modified)");
 }
 
@@ -98,7 +98,7 @@ TEST_F(SaveTest, SaveReplacesTheFileKeepingItsPermissions) {
   ASSERT_EQ(stat(Path("prog.zib").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(list_folder(dir), std::vector<std::string>{"prog.zib"});
-  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(editor->modified());
   EXPECT_EQ(Title(), "prog.zib");
 }
 
@@ -120,11 +120,11 @@ TEST_F(SaveTest, SaveToAPipeNobodyReadsFailsAtOnce) {
   OpenAndChange();
   ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
   ModalAnswerer answerer;
-  save_file(&Path("pipe")[0]);
+  editor->SaveFile(Path("pipe"));
   ASSERT_EQ(answerer.messages.size(), 1u);
   EXPECT_NE(answerer.messages[0].find("Error writing to file '" + Path("pipe") + "'"),
             std::string::npos);
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
   struct stat info;
   ASSERT_EQ(stat(Path("pipe").c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -136,7 +136,7 @@ TEST_F(SaveTest, SaveIntoAMissingFolderReportsTheSystemError) {
   Pick("&File/Save File &As...");
   EXPECT_TRUE(any_contains(answerer.messages, "Error writing to file '" + Path("none/prog.zib") +
                                                   "':\nNo such file or directory."));
-  EXPECT_EQ(filename, std::string());
+  EXPECT_EQ(editor->file_name(), std::string());
   EXPECT_EQ(Title(), "Untitled (modified)");
 }
 
@@ -192,7 +192,7 @@ TEST_F(ReadOnlyFolderSaveTest, SavesInPlaceAndLeavesNoCopyBehind) {
   EXPECT_EQ(read_file(Path("locked/prog.zib")), new_text);
   EXPECT_EQ(list_folder(Path("locked")), std::vector<std::string>{"prog.zib"});
   EXPECT_EQ(list_folder(Copies()), std::vector<std::string>{});
-  EXPECT_EQ(changed, 0);
+  EXPECT_FALSE(editor->modified());
   EXPECT_EQ(Title(), "prog.zib");
 }
 
@@ -222,7 +222,7 @@ TEST_F(ReadOnlyFolderSaveTest, AFailedWriteInPlaceGivesTheFileItsTextBack) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
             "Error writing to file '" + Path("locked/prog.zib") + "':\nFile too large.");
-  EXPECT_EQ(changed, 1);
+  EXPECT_TRUE(editor->modified());
   EXPECT_EQ(Title(), "prog.zib (modified)");
 }
 

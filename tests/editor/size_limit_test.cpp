@@ -24,8 +24,8 @@ class SizeLimitTest : public EditorTest {
  protected:
   // A text of the given length, the cursor at its end.
   void FillTo(int length) {
-    textbuf->text(std::string(static_cast<size_t>(length), ';').c_str());
-    editor->text_editor->insert_position(textbuf->length());
+    editor->buffer()->text(std::string(static_cast<size_t>(length), ';').c_str());
+    editor->text_editor->insert_position(editor->buffer()->length());
   }
 };
 
@@ -38,7 +38,7 @@ TEST_F(SizeLimitTest, TypingStopsAtTheLimitAndTheSavedFileOpensAgain) {
     alerts = answerer.messages;
   }
   EXPECT_EQ(alerts, std::vector<std::string>{kRefusal});
-  EXPECT_EQ(textbuf->length(), 999998);
+  EXPECT_EQ(editor->buffer()->length(), 999998);
   const std::string path = Path("full.zib");
   {
     ModalAnswerer answerer({"OK"}, {path});
@@ -59,7 +59,7 @@ TEST_F(SizeLimitTest, APastePastTheLimitAddsNothing) {
     alerts = answerer.messages;
   }
   EXPECT_EQ(alerts, std::vector<std::string>{kRefusal});
-  EXPECT_EQ(textbuf->length(), 999990);
+  EXPECT_EQ(editor->buffer()->length(), 999990);
   // A paste that fits is made, up to the last character.
   Fl::copy("01234567", 8, 1);
   {
@@ -67,19 +67,19 @@ TEST_F(SizeLimitTest, APastePastTheLimitAddsNothing) {
     Pick("&Edit/&Paste");
     EXPECT_EQ(answerer.messages, std::vector<std::string>{});
   }
-  EXPECT_EQ(textbuf->length(), 999998);
+  EXPECT_EQ(editor->buffer()->length(), 999998);
 }
 
 // Typing over a selection replaces it: only the growth counts.
 TEST_F(SizeLimitTest, TypingOverASelectionAtTheLimitIsAllowed) {
   FillTo(999998);
-  textbuf->select(999990, 999998);
+  editor->buffer()->select(999990, 999998);
   {
     ModalAnswerer answerer;
     Type("x");
     EXPECT_EQ(answerer.messages, std::vector<std::string>{});
   }
-  EXPECT_EQ(textbuf->length(), 999991);
+  EXPECT_EQ(editor->buffer()->length(), 999991);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Assemble, Execute, Stop; then the text changes, or fails to assemble: nothing can run the old
 // memory until an assembly succeeds.
 TEST_F(RunDriverFaults, ResumeIsInactiveOnceTheProgramChanged) {
-  textbuf->text(":loop\nadd A #1\njmp :loop\nend\n");
+  window->editor->buffer()->text(":loop\nadd A #1\njmp :loop\nend\n");
   click(window->assemble_button);
   type_delay("0");
   click(window->execute_button);
@@ -152,23 +152,24 @@ TEST_F(RunDriverFaults, ResumeIsInactiveOnceTheProgramChanged) {
   click(window->stop_button);
   ASSERT_EQ(buttons(), kStopped);
 
-  textbuf->insert(0, " ");  // typed into the editor
+  window->editor->buffer()->insert(0, " ");  // typed into the editor
   EXPECT_EQ(buttons(), kAllInactive);
   {
     ModalAnswerer answerer;
-    textbuf->text(":loop\nadd A #1,\njmp :loop\n");
+    window->editor->buffer()->text(":loop\nadd A #1,\njmp :loop\n");
     click(window->assemble_button);
     pump_events();
     EXPECT_FALSE(answerer.messages.empty());
   }
   EXPECT_EQ(buttons(), kAllInactive);
 
-  textbuf->text(":loop\nadd A #1\njmp :loop\nend\n");
+  window->editor->buffer()->text(":loop\nadd A #1\njmp :loop\nend\n");
   click(window->assemble_button);
   EXPECT_EQ(buttons(), "10011");
   click(window->execute_button);
   pump_for(0.05);
-  textbuf->insert(0, " ");  // changed while running: Stop still stops, and nothing else is offered
+  window->editor->buffer()->insert(
+      0, " ");  // changed while running: Stop still stops, and nothing else is offered
   EXPECT_EQ(buttons(), kRunning);
   click(window->stop_button);
   EXPECT_EQ(buttons(), kAllInactive);

@@ -69,7 +69,7 @@ class RunMonkey : public SimulatorTest {
 
   void assemble(const char* text) {
     ModalAnswerer answerer;
-    textbuf->text(text);
+    window->editor->buffer()->text(text);
     click(window->assemble_button);
     pump_events();
   }

@@ -34,7 +34,7 @@ void DebuggingTest::SetUp() {
 }
 
 void DebuggingTest::Assemble(const std::string& source) {
-  textbuf->text(source.c_str());
+  window->editor->buffer()->text(source.c_str());
   ModalAnswerer answerer;
   click(window->assemble_button);
   EXPECT_TRUE(answerer.messages.empty()) << answerer.messages.front();

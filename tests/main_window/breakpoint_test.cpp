@@ -10,7 +10,10 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "DebuggingTestSupport.h"
 #include "machine/Breakpoints.h"
@@ -107,7 +110,7 @@ TEST_F(BreakpointTest, BreakpointsFollowTheirLineOverAnAssembly) {
   // A failed assembly keeps them for the next one that succeeds.
   {
     ModalAnswerer answerer;
-    textbuf->text("        load A #0\n        add A #1\n");
+    window->editor->buffer()->text("        load A #0\n        add A #1\n");
     click(window->assemble_button);
   }
   Assemble(changed);
@@ -117,11 +120,12 @@ TEST_F(BreakpointTest, BreakpointsFollowTheirLineOverAnAssembly) {
 TEST_F(BreakpointTest, AnotherFileForgetsTheBreakpoints) {
   Assemble(kLoop);
   ClickRow(RowOf("store A 20000"));
-  std::strcpy(filename, "/tmp/another.zib");
-  textbuf->text(kLoop);
+  const std::string another = ::testing::TempDir() + "another.zib";
+  std::ofstream(another) << kLoop;
+  ASSERT_TRUE(window->editor->LoadFile(another, -1));
+  std::remove(another.c_str());
   EXPECT_TRUE(window->breakpoints().empty());
   EXPECT_FALSE(kBreakpointRed == RowEdge(RowOf("store A 20000"))) << "no breakpoint mark";
-  filename[0] = '\0';
 }
 
 TEST_F(BreakpointTest, DoubleClickRunsToTheLineOnce) {

@@ -126,7 +126,7 @@ class EveryCheckTest : public ErrorExplanationTest,
 
 TEST_P(EveryCheckTest, IsExplainedWithItsFailingRowMarked) {
   const CheckProgram& c = GetParam();
-  textbuf->text(c.source.c_str());
+  window->editor->buffer()->text(c.source.c_str());
   {
     ModalAnswerer answerer;
     click(window->assemble_button);
@@ -265,7 +265,7 @@ TEST_P(ClearedTest, TheExplanationTheTooltipAndTheFailingRowGo) {
     Assemble("load A #1\nend\n");
   } else if (way == "FailedAssembly") {
     ModalAnswerer answerer;
-    textbuf->text("load A,\nend\n");
+    window->editor->buffer()->text("load A,\nend\n");
     click(window->assemble_button);
     ASSERT_FALSE(answerer.messages.empty());
   }

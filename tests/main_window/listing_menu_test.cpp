@@ -117,7 +117,8 @@ TEST_F(ListingMenuTest, OnARowOfNoInstructionOnlyClearBreakpointsActs) {
 
 TEST_F(ListingMenuTest, AfterAnEditRunToLineIsPassedOver) {
   ClickRow(RowOf("cmp A #3"));
-  textbuf->append("; changed\n");  // the program in memory no longer matches the text
+  window->editor->buffer()->append(
+      "; changed\n");  // the program in memory no longer matches the text
   pump_events();
   ASSERT_FALSE(window->execute_button->active());
   // Toggle, then the next that can be chosen: "Clear breakpoints", not "Run to line".

@@ -278,10 +278,10 @@ TEST_F(ZoomKeysTest, KeysInTheEditorZoomEveryWindowAndTypeNothing) {
   window->editor->show();
   window->editor->activate();
   Fl::focus(window->editor->text_editor);
-  const int length = textbuf->length();
+  const int length = window->editor->buffer()->length();
   Press(window->editor, '=');
   EXPECT_EQ(window->zoom.percent(), 125);
-  EXPECT_EQ(textbuf->length(), length);
+  EXPECT_EQ(window->editor->buffer()->length(), length);
   EXPECT_EQ(window->editor->w(), 825);
   EXPECT_EQ(window->w(), 1775);
 }

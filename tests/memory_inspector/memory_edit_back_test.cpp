@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FieldEdit>& info) { return info.param.name; });
 
 TEST_F(MemoryEditBackTest, EditsAreUndoneNewestFirstThenTheInstructionsBefore) {
-  textbuf->text("        load A #7\n        add A #1\n        end\n");
+  window->editor->buffer()->text("        load A #7\n        add A #1\n        end\n");
   {
     ModalAnswerer answerer;
     click(window->assemble_button);

@@ -56,16 +56,16 @@ TEST_P(HostileStartTest, AlertsAtOnceAndStartsWithAnEmptyUntitledEditor) {
   EXPECT_NE(alerts[0].find("'" + path + "':"), std::string::npos) << alerts[0];
   EXPECT_NE(alerts[0].find(c.reason + "."), std::string::npos) << alerts[0];
 
-  EXPECT_EQ(textbuf->length(), 0);
-  EXPECT_STREQ(filename, "");
-  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(window->editor->buffer()->length(), 0);
+  EXPECT_EQ(window->editor->file_name(), "");
+  EXPECT_FALSE(window->editor->modified());
   EXPECT_FALSE(window->assemble_button->active());
 
   // The window answers: "Edit" shows the empty, untitled editor, and typing marks it modified.
   click(window->edit_button);
   ASSERT_TRUE(pump_until([&] { return window->editor->shown(); }));
   EXPECT_STREQ(window->editor->label(), "Untitled");
-  textbuf->insert(0, "end\n");
+  window->editor->buffer()->insert(0, "end\n");
   pump_events();
   EXPECT_STREQ(window->editor->label(), "Untitled (modified)");
   EXPECT_TRUE(window->assemble_button->active());

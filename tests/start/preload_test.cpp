@@ -49,7 +49,7 @@ class PreloadTest : public SimulatorTest {
   }
 
   std::string loaded_text() {
-    char* text = textbuf->text();
+    char* text = window->editor->buffer()->text();
     std::string result(text);
     free(text);
     return result;
@@ -79,8 +79,8 @@ TEST_F(PreloadTest, AProgramOpensAsTheDocumentUnmodifiedUnderItsName) {
   const std::string path = write_file(source);
   EXPECT_TRUE(preload({path}).empty());
   EXPECT_EQ(loaded_text(), source);
-  EXPECT_EQ(changed, 0);
-  EXPECT_EQ(filename, path);
+  EXPECT_FALSE(window->editor->modified());
+  EXPECT_EQ(window->editor->file_name(), path);
   EXPECT_EQ(editor_title(), path.substr(path.rfind('/') + 1));
   // The main window names it too, whether the editor is shown or not.
   EXPECT_EQ(std::string(window->label()), path.substr(path.rfind('/') + 1) + " - Zib CPU");
@@ -92,8 +92,8 @@ TEST_F(PreloadTest, EmptyFileLoadsNothingYetEnablesAssemble) {
   const std::string path = write_file("");
   EXPECT_TRUE(preload({path}).empty());
   EXPECT_EQ(loaded_text(), "");
-  EXPECT_EQ(changed, 0);
-  EXPECT_EQ(filename, path);
+  EXPECT_FALSE(window->editor->modified());
+  EXPECT_EQ(window->editor->file_name(), path);
   EXPECT_TRUE(window->assemble_button->active());
 }
 
@@ -116,7 +116,7 @@ TEST_F(PreloadTest, TextAtTheLimitIsNotLoadedAndTheAlertSaysWhy) {
                                       "program holds at most 999,998.\nNothing of it was loaded."))
       << alerts[0];
   EXPECT_EQ(loaded_text().size(), 0u);
-  EXPECT_STREQ(filename, "");
+  EXPECT_EQ(window->editor->file_name(), "");
   EXPECT_EQ(editor_title(), "Untitled");
   EXPECT_FALSE(window->assemble_button->active());
 }
@@ -149,7 +149,7 @@ TEST_P(PreloadUnopenableTest, AlertsWithThePathAndTheReasonAndStartsEmpty) {
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0], c.alert);
   EXPECT_EQ(loaded_text(), "");
-  EXPECT_STREQ(filename, "");
+  EXPECT_EQ(window->editor->file_name(), "");
   EXPECT_EQ(editor_title(), "Untitled");
   EXPECT_FALSE(window->assemble_button->active());
 }
@@ -172,14 +172,14 @@ TEST_F(PreloadTest, AFileWithAZeroByteIsRefused) {
   EXPECT_EQ(alerts[0],
             "Error reading from file '" + path + "':\nNot a text file (byte 10 is a zero byte).");
   EXPECT_EQ(loaded_text(), "");
-  EXPECT_STREQ(filename, "");
+  EXPECT_EQ(window->editor->file_name(), "");
 }
 
 TEST_F(PreloadTest, TheProgramIsFoundAmongTheOptions) {
   const std::string program = write_file("end\n");
   EXPECT_TRUE(preload({"--zoom", "150", program, "--setup=suite.json:one"}).empty());
   EXPECT_EQ(loaded_text(), "end\n");
-  EXPECT_EQ(filename, program);
+  EXPECT_EQ(window->editor->file_name(), program);
 }
 
 // The simulator ends with a usage error before its window on such a command line; the window

@@ -95,7 +95,6 @@ void destroy_simulator(MainWindow* window) {
   }
   if (window->editor) {
     window->editor->hide();
-    if (textbuf) textbuf->remove_modify_callback(changed_cb, window->editor);
     delete window->editor;
   }
   delete window->help_dialog;
@@ -107,11 +106,6 @@ void destroy_simulator(MainWindow* window) {
   window->cpu = nullptr;
   window->hide();
   delete window;
-  delete textbuf;
-  textbuf = nullptr;
-  filename[0] = '\0';
-  changed = 0;
-  loading = 0;
   pump_events();
 }
 

@@ -7,31 +7,24 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <FL/fl_ask.H>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
+#include "ui/editor/DocumentTitles.h"
 #include "ui/editor/SizeLimitedEditor.h"
 #include "ui/editor/SourceHighlighting.h"
 #include "ui/main_window/AssembleCommand.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MainWindowCallbacks.h"
 
-Fl_Text_Buffer* textbuf = nullptr;
-char filename[PATH_MAX] = "";
-char title[256] = "";
-int changed = 0;
-int loading = 0;
-bool file_has_byte_order_mark = false;
-
 namespace {
-constexpr char kProgramTitle[] = "Zib CPU";
 // Wide enough for five digits of the editor's text.
 constexpr int kLineNumberWidth = 50;
-}  // namespace
 
-Fl_Menu_Item menuitems[] = {
+// The menu bar's items; each callback's data becomes the editor window.
+const Fl_Menu_Item kMenuItems[] = {
     {"&File", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
     {"&New File", 0, new_cb, nullptr, 0, 0, 0, 0, 0},
     {"&Open File...", FL_CTRL + 'o', open_cb, nullptr, 0, 0, 0, 0, 0},
@@ -56,14 +49,30 @@ Fl_Menu_Item menuitems[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
+}  // namespace
 
-EditorWindow::EditorWindow(int w, int h, const char* label)
-    : Fl_Double_Window(w, h, label),
-      text_editor(nullptr),
-      main_window(nullptr),
-      menu_bar(nullptr),
-      opening_example(false),
-      cursor_shown_after_load(true) {
+EditorWindow::EditorWindow()
+    : Fl_Double_Window(660, 400), text_editor(nullptr), main_window(nullptr), menu_bar(nullptr) {
+  menu_bar = new Fl_Menu_Bar(0, 0, 660, 30);
+  menu_bar->copy(kMenuItems, this);
+  add_file_menus(this);
+  text_editor = new SizeLimitedEditor(0, 30, 660, 370, document_);
+  text_editor->buffer(document_.buffer());
+  text_editor->wrap_mode(Fl_Text_Display::WRAP_AT_COLUMN, 0);
+  text_editor->textfont(FL_COURIER);
+  text_editor->color(FL_BLACK);
+  // Line numbers in a margin, so that a message's "line N" is found at a glance.
+  text_editor->linenumber_width(kLineNumberWidth);
+  text_editor->linenumber_font(FL_COURIER);
+  text_editor->linenumber_size(text_editor->textsize());
+  text_editor->linenumber_fgcolor(fl_rgb_color(170, 170, 170));
+  text_editor->linenumber_bgcolor(fl_rgb_color(40, 40, 40));
+  text_editor->linenumber_align(FL_ALIGN_RIGHT);
+  highlighting_.reset(new SourceHighlighting(text_editor));
+  end();
+  resizable(text_editor);
+  callback(close_cb, this);
+
   replace_window = new Fl_Window(300, 105, "Replace");
   find_input = new Fl_Input(80, 10, 210, 25, "Find:");
   find_input->textcolor(FL_WHITE);
@@ -79,12 +88,16 @@ EditorWindow::EditorWindow(int w, int h, const char* label)
   replace_cancel_button->callback(replcan_cb, this);
   replace_window->end();
   replace_window->set_non_modal();
-  // The dialog is a window of its own; this window is not left open for children.
-  end();
+
+  document_.buffer()->add_modify_callback(text_changed_cb, this);
+  document_.buffer()->call_modify_callbacks();
 }
 
 EditorWindow::~EditorWindow() {
   delete replace_window;
+  document_.buffer()->remove_modify_callback(text_changed_cb, this);
+  // The text display leaves the buffer as it goes; the buffer goes with the document, after it.
+  clear();
 }
 
 void EditorWindow::ShowLineAt(int position) {
@@ -105,91 +118,69 @@ void EditorWindow::ShowLineAt(int position) {
   Fl::focus(text_editor);
 }
 
-EditorWindow* new_view() {
-  EditorWindow* window = new EditorWindow(660, 400, title);
-  window->begin();
-  Fl_Menu_Bar* menu = new Fl_Menu_Bar(0, 0, 660, 30);
-  menu->copy(menuitems, window);
-  window->menu_bar = menu;
-  add_file_menus(window);
-  Fl_Text_Editor* editor = new SizeLimitedEditor(0, 30, 660, 370);
-  window->text_editor = editor;
-  editor->buffer(textbuf);
-  editor->wrap_mode(Fl_Text_Display::WRAP_AT_COLUMN, 0);
-  editor->textfont(FL_COURIER);
-  editor->color(FL_BLACK);
-  // Line numbers in a margin, so that a message's "line N" is found at a glance.
-  editor->linenumber_width(kLineNumberWidth);
-  editor->linenumber_font(FL_COURIER);
-  editor->linenumber_size(editor->textsize());
-  editor->linenumber_fgcolor(fl_rgb_color(170, 170, 170));
-  editor->linenumber_bgcolor(fl_rgb_color(40, 40, 40));
-  editor->linenumber_align(FL_ALIGN_RIGHT);
-  window->highlighting.reset(new SourceHighlighting(editor));
-  window->end();
-  window->resizable(editor);
-  window->callback(close_cb, window);
-  textbuf->add_modify_callback(changed_cb, window);
-  textbuf->call_modify_callbacks();
-  return window;
+bool EditorWindow::LoadFile(const std::string& path, int position) {
+  return document_.Load(path, position);
 }
 
-void set_title(Fl_Window* window) {
-  static const char kModified[] = " (modified)";
-  const char* name = "Untitled";
-  if (filename[0] != '\0') {
-    const char* slash = std::strrchr(filename, '/');
-    name = slash ? slash + 1 : filename;
-  }
-  // A name too long for the title is shortened with "...", so " (modified)" always shows.
-  size_t room = sizeof title - 1 - (changed ? sizeof kModified - 1 : 0);
-  size_t length = std::strlen(name);
-  if (length <= room) {
-    std::memcpy(title, name, length);
+void EditorWindow::SaveFile(const std::string& path) {
+  document_.Save(path);
+}
+
+void EditorWindow::Save() {
+  if (document_.file_name().empty()) {
+    saveas_cb(nullptr, this);
   } else {
-    length = room - 3;
-    // Never end on half of a UTF-8 character.
-    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
-    std::memcpy(title, name, length);
-    std::memcpy(title + length, "...", 3);
-    length += 3;
+    document_.Save(document_.file_name());
   }
-  title[length] = '\0';
-  if (changed) std::strcat(title, kModified);
-  if (window) window->label(title);
 }
 
-namespace {
-// The main window's title names the document, so that a student sees which file is loaded.
-void show_document_name(EditorWindow* editor) {
-  if (!editor || !editor->main_window) return;
-  std::string label = kProgramTitle;
-  if (filename[0] != '\0') {
-    const char* slash = std::strrchr(filename, '/');
-    label = std::string(slash ? slash + 1 : filename) + " - " + kProgramTitle;
-  }
-  Fl_Window* main_window = editor->main_window;
-  if (!main_window->label() || label != main_window->label())
-    main_window->copy_label(label.c_str());
+void EditorWindow::NewFile() {
+  if (CheckSave()) document_.Clear();
 }
-}  // namespace
 
-void changed_cb(int, int inserted, int deleted, int, const char*, void* data) {
-  EditorWindow* editor = static_cast<EditorWindow*>(data);
-  if ((inserted || deleted) && !loading) changed = 1;
-  set_title(editor);
-  show_document_name(editor);
-  note_file_name(editor);
+void EditorWindow::OpenExample(const std::string& path) {
+  if (!CheckSave()) return;
+  opening_example_ = true;
+  const bool loaded = document_.Load(path, -1);
+  opening_example_ = false;
+  // The text is the example's but belongs to no file yet, so Save asks for a name. An example
+  // that could not be read leaves the open document with its file.
+  if (loaded) document_.ForgetFileName();
+}
+
+bool EditorWindow::CheckSave() {
+  if (!document_.modified()) return true;
+  const int answer =
+      fl_choice("The current file has not been saved.\nWould you like to save it now?", "Cancel",
+                "Save", "Discard");
+  if (answer == 1) {
+    Save();
+    return !document_.modified();
+  }
+  return answer == 2;
+}
+
+void EditorWindow::text_changed_cb(int, int inserted, int deleted, int, const char*, void* data) {
+  static_cast<EditorWindow*>(data)->DocumentChanged(inserted != 0 || deleted != 0);
+}
+
+void EditorWindow::DocumentChanged(bool text_edited) {
+  if (text_edited) document_.TextEdited();
+  copy_label(editor_title(document_.file_name(), document_.modified()).c_str());
+  if (main_window) {
+    const std::string label = simulator_title(document_.file_name());
+    Fl_Window* simulator = main_window;
+    if (!simulator->label() || label != simulator->label()) simulator->copy_label(label.c_str());
+  }
+  note_file_name(this, !opening_example_);
   // A file read in leaves its cursor in view. The display takes in a change only after this
   // callback, so scrolling now would count its line numbers from a stale top line: the scroll
   // waits for the call that comes when the text is complete.
-  if (editor && editor->text_editor) {
-    if (loading && (inserted || deleted)) {
-      editor->cursor_shown_after_load = false;
-    } else if (!loading && !editor->cursor_shown_after_load) {
-      editor->cursor_shown_after_load = true;
-      editor->text_editor->show_insert_position();
-    }
+  if (document_.loading() && text_edited) {
+    cursor_shown_after_load_ = false;
+  } else if (!document_.loading() && !cursor_shown_after_load_) {
+    cursor_shown_after_load_ = true;
+    text_editor->show_insert_position();
   }
-  clear_execute_mode(editor);
+  clear_execute_mode(this);
 }

@@ -2,11 +2,11 @@
 
 #include <FL/Fl_Double_Window.H>
 
-#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/editor/EditorDocument.h"
 #include "ui/editor/FileMenus.h"
 #include "ui/editor/RecentFiles.h"
 
@@ -18,20 +18,45 @@ class Fl_Text_Editor;
 class Fl_Text_Buffer;
 class Fl_Menu_Bar;
 class Fl_Widget;
-struct Fl_Menu_Item;
 class MainWindow;
 class SourceHighlighting;
 
-// The source editor's window: a menu bar and a text editor on the shared text buffer, plus the
-// "Replace" dialog.
+// The source editor's window: a menu bar and a text editor on the document's text buffer, plus
+// the "Replace" dialog. It owns the document the simulator assembles.
 class EditorWindow : public Fl_Double_Window {
  public:
-  EditorWindow(int w, int h, const char* label);
+  EditorWindow();
   ~EditorWindow() override;
 
   // Shows and raises the window with the line that holds the text position selected and
   // scrolled into view, so that a message about that line leads straight to it.
   void ShowLineAt(int position);
+
+  // --- The document ---
+  // The program's text.
+  Fl_Text_Buffer* buffer() const { return document_.buffer(); }
+  // Path of the document's file; empty when the text has no file yet.
+  const std::string& file_name() const { return document_.file_name(); }
+  // Whether the text has changes that are not saved, as the title's " (modified)" shows.
+  bool modified() const { return document_.modified(); }
+  // Opens (position -1) or inserts at a text position the file at path, as "Open File..." and
+  // "Insert File..." do; a file that cannot be used is refused with an alert. Returns whether it
+  // was read.
+  bool LoadFile(const std::string& path, int position);
+  // Writes the text to path, which becomes the document's file once written; a failure is
+  // reported with an alert and leaves the text modified.
+  void SaveFile(const std::string& path);
+  // "Save File": to the document's file, or asking for a name when it has none.
+  void Save();
+  // "New File": asks about unsaved changes, then empties the text.
+  void NewFile();
+  // Opens an example program as a new text: Save asks for a name, so the example stays as it is.
+  void OpenExample(const std::string& path);
+  // Asks about unsaved changes before an operation that discards the text: true to go on, false
+  // to abandon it.
+  bool CheckSave();
+  // The colours of the source in text_editor.
+  const SourceHighlighting& highlighting() const { return *highlighting_; }
 
   Fl_Window* replace_window;
   Fl_Input* find_input;
@@ -44,8 +69,6 @@ class EditorWindow : public Fl_Double_Window {
   // different search.
   std::string search_string;
   MainWindow* main_window;
-  // The colours of the source in text_editor.
-  std::unique_ptr<SourceHighlighting> highlighting;
   Fl_Menu_Bar* menu_bar;
   // The files that "Examples" and "Open Recent" offer, the data of their menu items.
   std::vector<std::unique_ptr<MenuFile>> example_files;
@@ -53,43 +76,25 @@ class EditorWindow : public Fl_Double_Window {
   RecentFiles recent_files;
   // The file name the recent files last heard of.
   std::string noted_filename;
+
+ private:
+  static void text_changed_cb(int position, int inserted, int deleted, int restyled,
+                              const char* deleted_text, void* editor);
+  // Brings the titles and the main window up to date with a change of the document.
+  void DocumentChanged(bool text_edited);
+
+  // Declared first so that it goes last: the text display and the highlighting use its buffer.
+  EditorDocument document_;
+  // The colours of the source in text_editor.
+  std::unique_ptr<SourceHighlighting> highlighting_;
   // True while an example is read in: it does not count as a recent file.
-  bool opening_example;
+  bool opening_example_ = false;
   // False from a change made while a file is read in until its cursor is scrolled into view.
-  bool cursor_shown_after_load;
+  bool cursor_shown_after_load_ = true;
 };
 
-// The one buffer that holds the assembly source; created by the main window.
-extern Fl_Text_Buffer* textbuf;
-// Path of the current file; empty when the text has no file yet. It holds any path the system
-// can open, so a long path is never cut into a different one.
-extern char filename[PATH_MAX];
-// The editor window's title; a long file name is shortened here, never in `filename`.
-extern char title[256];
-// 1 when the text has unsaved changes.
-extern int changed;
-// 1 while load_file is changing the buffer.
-extern int loading;
-// Whether the open file began with a UTF-8 byte-order mark: the text leaves it out, and Save
-// writes it back.
-extern bool file_has_byte_order_mark;
-extern Fl_Menu_Item menuitems[];
-
-EditorWindow* new_view();
-// Opens (position -1) or inserts at a buffer position the file at path, read as every program
-// file is (see ProgramFile.h): a file that is not a regular text file, or longer than 999,998
-// characters, is refused with an alert and nothing of it is loaded. Returns whether it was read.
-bool load_file(char* path, int position);
-// Writes the whole text to path so that a failure never loses the old file (see
-// ReplacingWrite.h): through a temporary file beside it, or in place with a copy kept meanwhile.
-void save_file(char* path);
-// Asks about unsaved changes: 1 to go on with an operation that discards the text, 0 to abandon it.
-int check_save();
-void set_title(Fl_Window* window);
-void changed_cb(int position, int inserted, int deleted, int restyled, const char* deleted_text,
-                void* editor);
-void new_cb(Fl_Widget* w, void* data);
-void open_cb(Fl_Widget* w, void* data);
+void new_cb(Fl_Widget* w, void* editor);
+void open_cb(Fl_Widget* w, void* editor);
 void insert_cb(Fl_Widget* w, void* editor);
 void save_cb(Fl_Widget* w, void* editor);
 void saveas_cb(Fl_Widget* w, void* editor);

@@ -1,11 +1,9 @@
 #include "ui/editor/FileMenus.h"
 
 #include <FL/Fl_Menu_Bar.H>
-#include <FL/Fl_Text_Buffer.H>
 #include <unistd.h>
 
 #include <climits>
-#include <cstring>
 #include <memory>
 
 #include "ui/editor/EditorWindow.h"
@@ -75,31 +73,26 @@ void update_recent_menu(EditorWindow* editor) {
   }
 }
 
-void note_file_name(EditorWindow* editor) {
-  if (!editor || editor->noted_filename == filename) return;
-  editor->noted_filename = filename;
-  if (filename[0] == '\0' || editor->opening_example) return;
-  editor->recent_files.Add(absolute_path(filename));
+void note_file_name(EditorWindow* editor, bool recent) {
+  const std::string& name = editor->file_name();
+  if (editor->noted_filename == name) return;
+  editor->noted_filename = name;
+  if (name.empty() || !recent) return;
+  editor->recent_files.Add(absolute_path(name));
   update_recent_menu(editor);
 }
 
 void example_cb(Fl_Widget*, void* data) {
   MenuFile* entry = static_cast<MenuFile*>(data);
-  if (!entry || !textbuf || !check_save()) return;
-  EditorWindow* editor = entry->editor;
-  std::string path = entry->path;
-  editor->opening_example = true;
-  load_file(&path[0], -1);
-  editor->opening_example = false;
-  // The text is the example's but belongs to no file yet, so Save asks for a name.
-  filename[0] = '\0';
-  textbuf->call_modify_callbacks();
+  // Opening the file rebuilds the menus and their items; keep the path.
+  if (entry) entry->editor->OpenExample(std::string(entry->path));
 }
 
 void recent_cb(Fl_Widget*, void* data) {
   MenuFile* entry = static_cast<MenuFile*>(data);
-  if (!entry || !textbuf || !check_save()) return;
+  if (!entry) return;
+  EditorWindow* editor = entry->editor;
   // Opening the file rebuilds the recent list and its items; keep the path.
-  std::string path = entry->path;
-  load_file(&path[0], -1);
+  const std::string path = entry->path;
+  if (editor->CheckSave()) editor->LoadFile(path, -1);
 }

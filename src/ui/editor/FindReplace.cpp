@@ -12,14 +12,14 @@ namespace {
 // The editor behind a callback's data, when it has everything a search needs.
 EditorWindow* searchable_editor(void* data) {
   EditorWindow* editor = static_cast<EditorWindow*>(data);
-  if (!editor || !editor->text_editor || !textbuf) return nullptr;
+  if (!editor || !editor->text_editor) return nullptr;
   return editor;
 }
 
 // Finds text from the cursor towards the end, ignoring letter case; no wrap-around.
 bool find_from_cursor(EditorWindow* editor, const std::string& text, int* found) {
-  return textbuf->search_forward(editor->text_editor->insert_position(), text.c_str(), found, 0) !=
-         0;
+  return editor->buffer()->search_forward(editor->text_editor->insert_position(), text.c_str(),
+                                          found, 0) != 0;
 }
 
 void put_cursor(EditorWindow* editor, int position) {
@@ -32,10 +32,12 @@ void report_not_found(const std::string& text) {
 }
 
 // Replaces the occurrence of find at position with replacement; returns the position behind it.
-int replace_at(int position, const std::string& find, const std::string& replacement) {
-  textbuf->select(position, position + static_cast<int>(find.size()));
-  textbuf->remove_selection();
-  textbuf->insert(position, replacement.c_str());
+int replace_at(EditorWindow* editor, int position, const std::string& find,
+               const std::string& replacement) {
+  Fl_Text_Buffer* text = editor->buffer();
+  text->select(position, position + static_cast<int>(find.size()));
+  text->remove_selection();
+  text->insert(position, replacement.c_str());
   return position + static_cast<int>(replacement.size());
 }
 
@@ -56,7 +58,7 @@ void find_next(EditorWindow* editor) {
     return;
   }
   int end = found + static_cast<int>(editor->search_string.size());
-  textbuf->select(found, end);
+  editor->buffer()->select(found, end);
   put_cursor(editor, end);
 }
 }  // namespace
@@ -93,8 +95,8 @@ void replace2_cb(Fl_Widget*, void* data) {
     report_not_found(find);
     return;
   }
-  int end = replace_at(found, find, replacement);
-  textbuf->select(found, end);
+  int end = replace_at(editor, found, find, replacement);
+  editor->buffer()->select(found, end);
   put_cursor(editor, end);
 }
 
@@ -114,7 +116,7 @@ void replall_cb(Fl_Widget*, void* data) {
   // Each search resumes behind the inserted replacement, so a replacement that holds the find
   // text is not replaced again.
   while (find_from_cursor(editor, find, &found)) {
-    put_cursor(editor, replace_at(found, find, replacement));
+    put_cursor(editor, replace_at(editor, found, find, replacement));
     ++count;
   }
   if (count > 0) {

@@ -4,17 +4,10 @@
 #include <FL/fl_ask.H>
 
 #include "assembler/ProgramFile.h"
-#include "ui/editor/EditorWindow.h"
+#include "ui/editor/EditorDocument.h"
 
-namespace {
-// A file that began with a byte-order mark gets it back when saved, and the mark counts in the
-// file's length.
-long longest_text() {
-  return kProgramFileLimit - (file_has_byte_order_mark ? 3 : 0);
-}
-}  // namespace
-
-SizeLimitedEditor::SizeLimitedEditor(int x, int y, int w, int h) : Fl_Text_Editor(x, y, w, h) {}
+SizeLimitedEditor::SizeLimitedEditor(int x, int y, int w, int h, const EditorDocument& document)
+    : Fl_Text_Editor(x, y, w, h), document_(document) {}
 
 int SizeLimitedEditor::Growth(int event) const {
   int added = 0;
@@ -36,11 +29,12 @@ int SizeLimitedEditor::Growth(int event) const {
 
 int SizeLimitedEditor::handle(int event) {
   const int growth = Growth(event);
-  if (growth > 0 && buffer() && buffer()->length() + static_cast<long>(growth) > longest_text()) {
+  if (growth > 0 && buffer() &&
+      buffer()->length() + static_cast<long>(growth) > document_.longest_text()) {
     fl_alert(
         "The program would be longer than %s characters, the most a program file holds.\n"
         "Nothing was added.",
-        with_thousands(longest_text()).c_str());
+        with_thousands(document_.longest_text()).c_str());
     return 1;
   }
   return Fl_Text_Editor::handle(event);

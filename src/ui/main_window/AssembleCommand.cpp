@@ -25,9 +25,9 @@ void assemble_it(EditorWindow* editor) {
   if (!editor || !editor->main_window) return;
   MainWindow* window = editor->main_window;
   Assembler* assembler = window->assembler;
-  if (!assembler || !window->cpu || !textbuf) return;
+  if (!assembler || !window->cpu) return;
 
-  char* text = textbuf->text();
+  char* text = editor->buffer()->text();
   if (!text) return;
   // The assembler keeps its copy for as long as the listing and the grid show it, and releases
   // it with delete[].

@@ -11,7 +11,6 @@
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Roller.H>
-#include <FL/Fl_Text_Buffer.H>
 
 #include <cstdio>
 
@@ -239,9 +238,7 @@ MainWindow::MainWindow()
   help_dialog->resize(help_dialog->x(), help_dialog->y(), 1100, 600);
   help_dialog->hide();
 
-  textbuf = new Fl_Text_Buffer();
-
-  editor = new_view();
+  editor = new EditorWindow();
   editor->main_window = this;
   editor->hide();
   zoom.Manage(this);

@@ -24,7 +24,7 @@ void close_main_window_cb(Fl_Widget* w, void*) {
   if ((Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD) && Fl::event_key() == FL_Escape)
     return;
   // Unsaved text is never lost without asking; "Cancel" keeps the simulator running.
-  if (!check_save()) return;
+  if (window->editor && !window->editor->CheckSave()) return;
   window->run_driver->Stop();
   if (window->editor) window->editor->hide();
   window->hide();
@@ -99,5 +99,5 @@ void clear_execute_mode(EditorWindow* e) {
   window->program_stale = true;
   window->ShowRunState();
   window->assemble_button->activate();
-  window->SourceChanged(filename);
+  window->SourceChanged(e->file_name().c_str());
 }

@@ -68,8 +68,8 @@ int MainWindow::handle(int event) {
       return 1;
     case 's':
       // The editor's Save, from wherever the student is looking.
-      if (!ctrl) break;
-      save_cb(nullptr, nullptr);
+      if (!ctrl || !editor) break;
+      editor->Save();
       return 1;
     default:
       break;
