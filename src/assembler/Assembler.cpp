@@ -167,6 +167,9 @@ char* Assembler::Statement(char* text, bool* end_seen) {
       quoted[n] = text[n];
       ++n;
     }
+    // Cut short, the quote ends before a character whose bytes do not all fit: the message
+    // stays UTF-8, as the text is.
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     while (n > 0 && (quoted[n - 1] == ' ' || quoted[n - 1] == '\t')) --n;
     quoted[n] = '\0';
     Fail(text, "Error: Illegal instruction error on line %d: %s.", LineOf(text), quoted);

@@ -60,7 +60,12 @@ class SlipList {
 
 std::string quoted(const char* start, const char* end) {
   std::string text(start, static_cast<size_t>(end - start));
-  if (text.size() > kLongestQuote) text = text.substr(0, kLongestQuote) + "...";
+  if (text.size() > kLongestQuote) {
+    // Cut between characters, so that the warning stays UTF-8, as the text is.
+    size_t cut = kLongestQuote;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut) + "...";
+  }
   return "\"" + text + "\"";
 }
 }  // namespace

@@ -59,6 +59,15 @@ bool write_all(int fd, const std::string& text) {
   }
 }
 
+}  // namespace
+
+ProgramGrade received_grade(const std::string& line, const Suite& suite, const std::string& path) {
+  ProgramGrade grade;
+  if (decode_grade(line, &grade) && grade.path == path) return grade;
+  return ungraded_program(suite, path, "the grader's worker sent a result that cannot be read");
+}
+
+namespace {
 class WorkerPool {
  public:
   WorkerPool(const Suite& suite, ProgramGrader& grader, const std::vector<std::string>& paths,
@@ -184,11 +193,7 @@ class WorkerPool {
       // file every later grade of this worker under the wrong program.
       const long index = worker->queued.front();
       worker->queued.pop_front();
-      ProgramGrade grade;
-      if (!decode_grade(line, &grade) || grade.path != paths_[index]) {
-        grade = Ungraded(index, "the grader's worker sent a result that cannot be read");
-      }
-      grades_[index] = grade;
+      grades_[index] = received_grade(line, suite_, paths_[index]);
       done_[index] = true;
     }
     if (worker->tasks >= 0) Assign(worker);
@@ -204,25 +209,10 @@ class WorkerPool {
     if (index >= 0 && !done_[index]) {
       std::string reason = "the grader's worker stopped while running this program";
       if (WIFSIGNALED(status)) reason += " (signal " + std::to_string(WTERMSIG(status)) + ")";
-      grades_[index] = Ungraded(index, reason);
+      grades_[index] = ungraded_program(suite_, paths_[index], reason);
       done_[index] = true;
     }
     if (!pending_.empty() && Spawn(worker)) Assign(worker);
-  }
-
-  // Every case 0 with the reason, for a program whose grade was lost.
-  ProgramGrade Ungraded(long index, const std::string& reason) const {
-    ProgramGrade grade;
-    grade.path = paths_[index];
-    grade.problem = reason;
-    for (const SuiteCase& one : suite_.cases) {
-      CaseOutcome outcome;
-      outcome.name = one.name;
-      outcome.max_points = one.points;
-      outcome.failure = reason;
-      grade.cases.push_back(outcome);
-    }
-    return grade;
   }
 
   int Retire(Worker* worker) {

@@ -14,5 +14,9 @@
 std::vector<ProgramGrade> grade_programs(const Suite& suite, const std::vector<std::string>& paths,
                                          int workers);
 
+// The grade a worker's result line gives for the program at path; when the line cannot be read
+// whole, or is another program's, that program is graded 0 in every case with the reason.
+ProgramGrade received_grade(const std::string& line, const Suite& suite, const std::string& path);
+
 // The number of processors online: the default number of workers.
 int processor_count();

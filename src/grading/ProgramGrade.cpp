@@ -25,6 +25,23 @@ bool ProgramGrade::AllPassed() const {
   return true;
 }
 
+ProgramGrade ungraded_program(const Suite& suite, const std::string& path,
+                              const std::string& problem,
+                              const std::vector<std::string>& messages) {
+  ProgramGrade grade;
+  grade.messages = messages;
+  grade.path = path;
+  grade.problem = problem;
+  for (const SuiteCase& one : suite.cases) {
+    CaseOutcome outcome;
+    outcome.name = one.name;
+    outcome.max_points = one.points;
+    outcome.failure = problem;
+    grade.cases.push_back(outcome);
+  }
+  return grade;
+}
+
 namespace {
 // Fields are separated by tabs; a field's own tabs, line breaks and backslashes are escaped.
 void add_field(std::string* line, const std::string& field) {
@@ -118,8 +135,15 @@ bool decode_grade(const std::string& line, ProgramGrade* grade) {
   if (!text.empty() && text.back() == '\n') text.pop_back();
   const std::vector<std::string> fields = split_fields(text);
   if (fields.size() < kProgramFields || fields[0] != "grade") return false;
-  const size_t count = std::strtoul(fields[4].c_str(), nullptr, 10);
-  if (fields.size() != kProgramFields + count * kCaseFields) return false;
+  // The count is checked against the fields there are before it is multiplied: a huge one would
+  // wrap round to a product that matches, and the cases would be read from past the line.
+  const std::string& count_text = fields[4];
+  if (count_text.empty() || count_text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const size_t case_fields = fields.size() - kProgramFields;
+  if (case_fields % kCaseFields != 0 || count_text != std::to_string(case_fields / kCaseFields))
+    return false;
+  const size_t count = case_fields / kCaseFields;
   *grade = ProgramGrade();
   grade->path = fields[1];
   grade->problem = fields[2];

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+struct Suite;
+
 // What one case gave for one program.
 struct CaseOutcome {
   std::string name;
@@ -42,6 +44,12 @@ struct ProgramGrade {
   double MaxPoints() const;
   bool AllPassed() const;
 };
+
+// The grade of a program no case could run for: every case of the suite 0 points, with the
+// problem as its failure.
+ProgramGrade ungraded_program(const Suite& suite, const std::string& path,
+                              const std::string& problem,
+                              const std::vector<std::string>& messages = {});
 
 // One line of text for a grade, and back: how grading workers hand their results over.
 std::string encode_grade(const ProgramGrade& grade);

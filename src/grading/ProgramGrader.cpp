@@ -8,36 +8,18 @@
 #include "runner/RunReport.h"
 #include "runner/SourceFile.h"
 
-namespace {
-ProgramGrade ungraded(const Suite& suite, const std::string& path, const std::string& problem,
-                      const std::vector<std::string>& messages = {}) {
-  ProgramGrade grade;
-  grade.messages = messages;
-  grade.path = path;
-  grade.problem = problem;
-  for (const SuiteCase& one : suite.cases) {
-    CaseOutcome outcome;
-    outcome.name = one.name;
-    outcome.max_points = one.points;
-    outcome.failure = problem;
-    grade.cases.push_back(outcome);
-  }
-  return grade;
-}
-}  // namespace
-
 ProgramGrade ProgramGrader::Grade(const std::string& path) {
   const SourceFileResult file = read_source_file(path);
-  if (!file.ok) return ungraded(suite_, path, "cannot be read: " + file.problem);
+  if (!file.ok) return ungraded_program(suite_, path, "cannot be read: " + file.problem);
   return GradeSource(path, file.text);
 }
 
 ProgramGrade ProgramGrader::GradeSource(const std::string& path, const std::string& source) {
   if (!runner_.Assemble(source)) {
     const std::vector<std::string>& messages = runner_.messages();
-    return ungraded(suite_, path,
-                    "does not assemble" + (messages.empty() ? "" : ": " + messages.front()),
-                    messages);
+    return ungraded_program(suite_, path,
+                            "does not assemble" + (messages.empty() ? "" : ": " + messages.front()),
+                            messages);
   }
   const CPU& cpu = runner_.cpu();
   const int image_end = runner_.assembler().next_address;
@@ -57,7 +39,7 @@ CaseOutcome ProgramGrader::RunCase(const SuiteCase& one) {
   outcome.max_points = one.points;
 
   CPU& cpu = runner_.machine();
-  std::memset(cpu.memory, 0, CPU::kMemorySize);
+  cpu.ClearMemory();
   std::memcpy(cpu.memory + CPU::kProgramOrigin, image_.data(), image_.size());
   cpu.Initialize();
 

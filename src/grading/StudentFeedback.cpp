@@ -4,6 +4,7 @@
 
 #include "grading/GradeReport.h"
 #include "runner/JsonWriter.h"
+#include "runner/Utf8Text.h"
 
 namespace {
 // Markdown reads most ASCII punctuation as markup; a backslash before it keeps it a character.
@@ -120,7 +121,8 @@ std::string case_text_for_student(const SuiteCase& one, const CaseForStudent& vi
   if (!view.screen.empty())
     text += "The screen the program left:\n" + indented(numbered_rows(view.screen));
   if (!view.replay.empty()) text += "Replay it in the simulator:\n    " + view.replay + "\n";
-  return text;
+  // A file name in another encoding shows as U+FFFD, as in every report.
+  return marked_utf8(text);
 }
 
 std::string feedback_markdown(const Suite& suite, const ProgramGrade& grade) {
@@ -167,5 +169,6 @@ std::string feedback_markdown(const Suite& suite, const ProgramGrade& grade) {
     }
   }
   text.erase(text.find_last_not_of('\n') + 1);
-  return text + "\n";
+  // A file name in another encoding shows as U+FFFD, as in every report.
+  return marked_utf8(text + "\n");
 }

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,47 @@ TEST_F(AssemblerTest, IllegalInstructionQuotesAtMost256Characters) {
   EXPECT_EQ(messages[0],
             "Error: Illegal instruction error on line 2: " + statement.substr(0, 256) + ".");
 }
+
+struct LongQuoteCase {
+  const char* name;
+  std::string statement;
+  std::string quoted;
+};
+
+void PrintTo(const LongQuoteCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LongQuoteTest : public AssemblerTest, public ::testing::WithParamInterface<LongQuoteCase> {};
+
+// A statement cut short in its quote loses whole characters only, so the message reads as text
+// in an alert, a terminal and a student's feedback file alike.
+TEST_P(LongQuoteTest, CutsTheQuoteBetweenCharacters) {
+  EXPECT_EQ(Assemble("ret\n" + GetParam().statement + "\nend"), 1);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "Error: Illegal instruction error on line 2: " + GetParam().quoted + ".");
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, LongQuoteTest,
+    ::testing::Values(LongQuoteCase{"TwoByteCharactersEndingAtTheLimit", repeated("\u00e9", 200),
+                                    repeated("\u00e9", 128)},
+                      LongQuoteCase{"TwoByteCharacterAcrossTheLimit", "x" + repeated("\u00e9", 200),
+                                    "x" + repeated("\u00e9", 127)},
+                      LongQuoteCase{"ThreeByteCharacterAcrossTheLimit", repeated("\u2122", 100),
+                                    repeated("\u2122", 85)},
+                      LongQuoteCase{"FourByteCharacterAcrossTheLimit",
+                                    "xy" + repeated("\U0001F600", 80),
+                                    "xy" + repeated("\U0001F600", 63)}),
+    [](const ::testing::TestParamInfo<LongQuoteCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(AssemblerTest, FailedInstructionWritesNothingButKeepsWhatCameBefore) {
   EXPECT_EQ(Assemble("#B 7\nload A #1\nload A -1\nend"), 1);

@@ -12,6 +12,7 @@
 #include "grading/FeedbackFiles.h"
 #include "grading/StudentFeedback.h"
 #include "grading/Suite.h"
+#include "runner/Utf8Text.h"
 
 namespace {
 
@@ -293,6 +294,30 @@ TEST(Feedback, NeverReplacesAProgram) {
   EXPECT_EQ(read_file(program + ".md"), before);
   EXPECT_NE(read_file(program + ".md.md").find("lösung\\.zib\\.md: 5 of 9 points"),
             std::string::npos);
+}
+
+// A file name saved in another encoding (Latin-1 "é") and a program whose long accented
+// statement the assembler quotes cut short: the student's file is UTF-8 all the same, the byte
+// that is no UTF-8 shown as U+FFFD, as in every report.
+TEST(Feedback, IsUTF8WhateverTheFileNameAndTheProgramHold) {
+  const std::string folder = temp_folder() + "/latin1";
+  std::filesystem::create_directories(folder);
+  const std::string program = folder + "/Ren\xE9.zib";
+  std::filesystem::copy_file(source_path("examples/grading/right.zib"), program);
+  std::string statement = "x";
+  for (int i = 0; i < 200; ++i) statement += "\u00e9";
+  const std::string broken = write_temp_file("broken-accents.zib", statement + "\nend\n");
+  const GraderOutput output =
+      run_grader({"--feedback", folder + "/feedback",
+                  source_path("examples/grading/max_suite.json"), program, broken});
+  EXPECT_EQ(output.status, 1) << output.err;
+  const std::string renamed = read_file(folder + "/feedback/Ren\xE9.zib.md");
+  EXPECT_NE(renamed.find("/Ren\uFFFD\\.zib: 9 of 9 points\n"), std::string::npos) << renamed;
+  EXPECT_EQ(first_invalid_utf8(renamed), std::string::npos);
+  const std::string quoted = read_file(folder + "/feedback/broken-accents.zib.md");
+  EXPECT_NE(quoted.find("Illegal instruction error on line 1: x\u00e9\u00e9"), std::string::npos)
+      << quoted;
+  EXPECT_EQ(first_invalid_utf8(quoted), std::string::npos) << quoted;
 }
 
 TEST(Feedback, AFolderThatCannotBeMadeIsNamed) {

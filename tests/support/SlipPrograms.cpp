@@ -34,6 +34,15 @@ const std::vector<SlipProgram>& slip_programs() {
        "load A #1 x\nend\n",
        {std::string("Warning: \"x\" behind the operand #1 is ignored (line 1)") + kComment},
        "load A #1\nend\n"},
+      {"long_accented_text_behind_the_operand",
+       "load A #1 x\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\nend\n",
+       // Quoted up to 32 bytes, cut between characters, never inside one.
+       {std::string("Warning: \"x\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+                    "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9...\" behind the operand #1 is "
+                    "ignored (line 1)") +
+        kComment},
+       "load A #1\nend\n"},
       {"dot_behind_the_operand",
        "load A #2\nload D #1 x.5\nend\n",
        {std::string("Warning: #1 is read as a floating-point number because of the dot in "
