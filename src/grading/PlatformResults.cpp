@@ -2,6 +2,7 @@
 
 #include "grading/StudentFeedback.h"
 #include "runner/JsonWriter.h"
+#include "runner/Utf8Text.h"
 
 std::string program_text_for_student(const ProgramGrade& grade) {
   std::string text = grade.path + ": " + points_of(grade.Points(), grade.MaxPoints()) + "\n";
@@ -10,7 +11,8 @@ std::string program_text_for_student(const ProgramGrade& grade) {
     text += grade.problem.empty() ? "The assembler's warnings:\n" : "The assembler's messages:\n";
     for (const std::string& message : grade.messages) text += "    " + message + "\n";
   }
-  return text;
+  // A file name in another encoding shows as U+FFFD, as in every report.
+  return marked_utf8(text);
 }
 
 std::string gradescope_results(const Suite& suite, const ProgramGrade& grade) {

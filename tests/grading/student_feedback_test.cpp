@@ -318,6 +318,13 @@ TEST(Feedback, IsUTF8WhateverTheFileNameAndTheProgramHold) {
   EXPECT_NE(quoted.find("Illegal instruction error on line 1: x\u00e9\u00e9"), std::string::npos)
       << quoted;
   EXPECT_EQ(first_invalid_utf8(quoted), std::string::npos) << quoted;
+
+  // What a classroom's test prints of one case is UTF-8 too.
+  const GraderOutput one_case =
+      run_grader({"--case", "one number", source_path("examples/grading/max_suite.json"), program});
+  EXPECT_EQ(one_case.status, 0) << one_case.err;
+  EXPECT_NE(one_case.out.find("/Ren\uFFFD.zib: 1 of 1 point\n"), std::string::npos) << one_case.out;
+  EXPECT_EQ(first_invalid_utf8(one_case.out), std::string::npos) << one_case.out;
 }
 
 TEST(Feedback, AFolderThatCannotBeMadeIsNamed) {
