@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds one fuzz target with clang in build-fuzz/ and runs it for a bounded time.
 #   fuzz/run.sh TARGET [SECONDS] [more libFuzzer flags]
-# TARGET is assembler, machine, runner, journal or decoded_step; 60 seconds by default. The seeds in
-# fuzz/corpus/TARGET/ stay as they are; new inputs worth keeping collect in
+# TARGET is assembler, machine, runner, journal, decoded_step or grader; 60 seconds by default.
+# The seeds in fuzz/corpus/TARGET/ stay as they are; new inputs worth keeping collect in
 # fuzz/corpus-run/TARGET/, and an input that breaks a promise is saved in
 # build-fuzz/artifacts/TARGET/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
-  assembler | machine | runner | journal | decoded_step) target=$1 ;;
+  assembler | machine | runner | journal | decoded_step | grader) target=$1 ;;
   *)
-    echo "usage: fuzz/run.sh assembler|machine|runner|journal|decoded_step [seconds] [libFuzzer flags]" >&2
+    echo "usage: fuzz/run.sh assembler|machine|runner|journal|decoded_step|grader [seconds]" \
+         "[libFuzzer flags]" >&2
     exit 2
     ;;
 esac
