@@ -9,7 +9,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Dial.H>
-#include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Repeat_Button.H>
@@ -18,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/main_window/HelpWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/MyScreen.h"
@@ -77,9 +77,9 @@ TEST_F(SimulatorTest, EveryControlIsPartOfTheMainWindow) {
   }
 }
 
-TEST_F(SimulatorTest, ClickingHelpInTheWindowShowsTheHelpDialog) {
-  ASSERT_FALSE(window->help_dialog->visible());
+TEST_F(SimulatorTest, ClickingHelpInTheWindowShowsTheHelpWindow) {
+  ASSERT_FALSE(window->help_window->visible());
   click_window_at(window, 640, 295);  // the middle of "Help"
-  EXPECT_TRUE(window->help_dialog->visible());
-  window->help_dialog->hide();
+  EXPECT_TRUE(window->help_window->visible());
+  window->help_window->hide();
 }

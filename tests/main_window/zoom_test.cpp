@@ -53,8 +53,8 @@ struct Placed {
 
 // Widgets across the whole window, from the corners of the layout to the grid's last row.
 const Placed kPlaced[] = {
-    {"gt_box", [](MainWindow* m) -> Fl_Widget* { return m->gt_box; }, 30, 10, 10, 10, 7},
-    {"exec_box", [](MainWindow* m) -> Fl_Widget* { return m->exec_box; }, 100, 30, 10, 10, 7},
+    {"gt_box", [](MainWindow* m) -> Fl_Widget* { return m->gt_box; }, 30, 10, 10, 10, 10},
+    {"exec_box", [](MainWindow* m) -> Fl_Widget* { return m->exec_box; }, 100, 30, 10, 10, 10},
     {"register_a", [](MainWindow* m) -> Fl_Widget* { return m->int_register_outputs[0]; }, 30, 45,
      150, 20, 14},
     {"pc_output", [](MainWindow* m) -> Fl_Widget* { return m->pc_output; }, 30, 463, 150, 20, 14},
@@ -73,9 +73,10 @@ const Placed kPlaced[] = {
      20, 14},
     {"execute_button", [](MainWindow* m) -> Fl_Widget* { return m->execute_button; }, 590, 45, 100,
      20, 10},
-    {"delay_input", [](MainWindow* m) -> Fl_Widget* { return m->delay_input; }, 692, 45, 50, 20, 7},
-    {"delay_roller", [](MainWindow* m) -> Fl_Widget* { return m->delay_roller; }, 692, 35, 50, 10,
+    {"delay_input", [](MainWindow* m) -> Fl_Widget* { return m->delay_input; }, 692, 45, 50, 20,
      14},
+    {"delay_roller", [](MainWindow* m) -> Fl_Widget* { return m->delay_roller; }, 692, 35, 50, 10,
+     10},
     {"vid_mode_button", [](MainWindow* m) -> Fl_Widget* { return m->vid_mode_button; }, 590, 235,
      100, 20, 10},
     {"assemble_button", [](MainWindow* m) -> Fl_Widget* { return m->assemble_button; }, 590, 305,

@@ -243,10 +243,10 @@ TEST_P(CellLabelTest, PrintableBytesShowTheirCharacterOthersThreeDigits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, CellLabelTest,
-                         ::testing::Values(CellLabel{32, " ", 10}, CellLabel{127, "127", 7},
-                                           CellLabel{0, "000", 7}, CellLabel{65, "A", 10},
-                                           CellLabel{126, "~", 10}, CellLabel{7, "007", 7},
-                                           CellLabel{200, "200", 7}, CellLabel{255, "255", 7}));
+                         ::testing::Values(CellLabel{32, " ", 10}, CellLabel{127, "127", 10},
+                                           CellLabel{0, "000", 10}, CellLabel{65, "A", 10},
+                                           CellLabel{126, "~", 10}, CellLabel{7, "007", 10},
+                                           CellLabel{200, "200", 10}, CellLabel{255, "255", 10}));
 
 TEST_F(MemoryViewTest, RowHeadersShowSixDigitsOrMore) {
   Open(1024);
@@ -277,7 +277,7 @@ TEST_F(MemoryViewTest, RefreshShowsWhatMemoryHoldsNow) {
   memory()[5] = 0;
   Click(refresh_button(view));
   EXPECT_EQ(label_of(view->cells[0][5]), "000");
-  EXPECT_EQ(view->cells[0][5]->labelsize(), 7);
+  EXPECT_EQ(view->cells[0][5]->labelsize(), 10);
 }
 
 // Moving the view relabels cells whose new byte differs from the one they showed.

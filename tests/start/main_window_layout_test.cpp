@@ -7,7 +7,6 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Dial.H>
-#include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Output.H>
@@ -19,6 +18,7 @@
 
 #include "GuiTestSupport.h"
 #include "ui/editor/EditorWindow.h"
+#include "ui/main_window/HelpWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/MyScreen.h"
@@ -48,12 +48,12 @@ class MainWindowLayoutTest : public SimulatorTest {};
 
 TEST_F(MainWindowLayoutTest, EveryWidgetHasItsPositionLabelTooltipAndInitialState) {
   const WidgetRow rows[] = {
-      {"gt_box", [](MainWindow* m) { return m->gt_box; }, 30, 10, 10, 10, "GT", 7, kComparisonTip, true},
-      {"eq_box", [](MainWindow* m) { return m->eq_box; }, 30, 20, 10, 10, "EQ", 7, kComparisonTip, true},
-      {"lt_box", [](MainWindow* m) { return m->lt_box; }, 30, 30, 10, 10, "LT", 7, kComparisonTip, true},
-      {"err_box", [](MainWindow* m) { return m->err_box; }, 60, 30, 10, 10, "ERR", 7,
+      {"gt_box", [](MainWindow* m) { return m->gt_box; }, 30, 10, 10, 10, "GT", 10, kComparisonTip, true},
+      {"eq_box", [](MainWindow* m) { return m->eq_box; }, 30, 20, 10, 10, "EQ", 10, kComparisonTip, true},
+      {"lt_box", [](MainWindow* m) { return m->lt_box; }, 30, 30, 10, 10, "LT", 10, kComparisonTip, true},
+      {"err_box", [](MainWindow* m) { return m->err_box; }, 60, 30, 10, 10, "ERR", 10,
        "Indicates a runtime error.", true},
-      {"exec_box", [](MainWindow* m) { return m->exec_box; }, 100, 30, 10, 10, "EXEC", 7,
+      {"exec_box", [](MainWindow* m) { return m->exec_box; }, 100, 30, 10, 10, "EXEC", 10,
        "Indicates an active CPU.", true},
       {"sp_output", [](MainWindow* m) { return m->sp_output; }, 30, 441, 150, 20, "SP",
        kDefaultSize, "Stack pointer", true},
@@ -71,10 +71,10 @@ TEST_F(MainWindowLayoutTest, EveryWidgetHasItsPositionLabelTooltipAndInitialStat
        "Execute", 10,
        "Executes the currently assembled program. (Ctrl+F5, or F5 when nothing is to resume)",
        false},
-      {"delay_input", [](MainWindow* m) { return m->delay_input; }, 692, 45, 50, 20, "Delay", 7,
+      {"delay_input", [](MainWindow* m) { return m->delay_input; }, 692, 45, 50, 20, nullptr, kDefaultSize,
        "The number of milliseconds to delay between steps.", true},
-      {"delay_roller", [](MainWindow* m) { return m->delay_roller; }, 692, 35, 50, 10, nullptr,
-       kDefaultSize, nullptr, true},
+      {"delay_roller", [](MainWindow* m) { return m->delay_roller; }, 692, 35, 50, 10, "Delay",
+       10, nullptr, true},
       {"stop_button", [](MainWindow* m) { return m->stop_button; }, 590, 65, 100, 20, "Stop", 10,
        "Halts the CPU, retaining the current program counter. (Shift+F5)", false},
       {"resume_button", [](MainWindow* m) { return m->resume_button; }, 590, 85, 100, 20, "Resume",
@@ -172,7 +172,7 @@ TEST_F(MainWindowLayoutTest, IndicatorsAreBlackThinDownBoxesLabelledOnTheRight) 
 
 TEST_F(MainWindowLayoutTest, ControlsStartInTheirDocumentedState) {
   EXPECT_STREQ(window->delay_input->value(), "25");
-  EXPECT_EQ(window->delay_input->align(), FL_ALIGN_TOP);
+  EXPECT_EQ(window->delay_roller->align(), FL_ALIGN_TOP);
   EXPECT_EQ(window->delay_input->color(), FL_WHITE);
   EXPECT_EQ(window->delay_input->textcolor(), FL_BLACK);
   EXPECT_EQ(window->address_input->color(), FL_WHITE);
@@ -227,9 +227,9 @@ TEST_F(MainWindowLayoutTest, MemoryGridHasTheKeyboardFocus) {
   EXPECT_EQ(Fl::focus(), window->memory_region);
 }
 
-TEST_F(MainWindowLayoutTest, HelpDialogAndEditorExistHidden) {
-  ASSERT_NE(window->help_dialog, nullptr);
-  EXPECT_FALSE(window->help_dialog->visible());
+TEST_F(MainWindowLayoutTest, HelpWindowAndEditorExistHidden) {
+  ASSERT_NE(window->help_window, nullptr);
+  EXPECT_FALSE(window->help_window->visible());
   ASSERT_NE(window->editor, nullptr);
   EXPECT_FALSE(window->editor->visible());
 }

@@ -5,7 +5,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Window.H>
@@ -22,6 +21,7 @@
 #include "machine/CPU.h"
 #include "main/ProgramStart.h"
 #include "ui/editor/EditorWindow.h"
+#include "ui/main_window/HelpWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/RunDriver.h"
 #include "ui/memory_inspector/MemoryView.h"
@@ -97,7 +97,7 @@ void destroy_simulator(MainWindow* window) {
     window->editor->hide();
     delete window->editor;
   }
-  delete window->help_dialog;
+  delete window->help_window;
   // Hiding the window takes the focus from an input, whose callback may still run: it must find
   // no machine rather than a deleted one.
   delete window->assembler;

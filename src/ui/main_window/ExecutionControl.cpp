@@ -5,9 +5,6 @@
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Roller.H>
 
-#include <cstdio>
-#include <cstring>
-
 #include "machine/CPU.h"
 #include "machine/DecimalText.h"
 #include "machine/RunStops.h"
@@ -93,18 +90,14 @@ void delay_cb(Fl_Widget*, void* data) {
     window->run_driver->DelayChanged();
   }
   // The field shows the delay in effect, not text that was read as something else.
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", window->cpu->delay);
-  if (std::strcmp(text, window->delay_input->value()) != 0) window->delay_input->value(text);
+  window->delay_input->ShowDelay(window->cpu->delay);
 }
 
 void delay_roller_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window || !window->delay_roller || !window->delay_input) return;
   int milliseconds = static_cast<int>(window->delay_roller->value() * 1000.0);
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", milliseconds);
-  window->delay_input->value(text);
+  window->delay_input->ShowDelay(milliseconds);
   window->cpu->delay = milliseconds;
   window->run_driver->DelayChanged();
 }

@@ -5,7 +5,6 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Dial.H>
 #include <FL/Fl_Group.H>
-#include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Output.H>
@@ -21,6 +20,7 @@
 #include "ui/main_window/ErrorColors.h"
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/HelpPage.h"
+#include "ui/main_window/HelpWindow.h"
 #include "ui/main_window/MainWindowCallbacks.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/MyScreen.h"
@@ -34,7 +34,9 @@ Fl_Box* make_indicator(int x, int y, const char* label, const char* tooltip) {
   Fl_Box* box = new Fl_Box(FL_THIN_DOWN_BOX, x, y, 10, 10, label);
   box->color(FL_BLACK);
   box->align(FL_ALIGN_RIGHT);
-  box->labelsize(7);
+  // As large as the other small labels: the lights stand 10 pixels apart, and each label has
+  // the room up to the next light or register on its right.
+  box->labelsize(10);
   box->tooltip(tooltip);
   return box;
 }
@@ -97,7 +99,7 @@ MainWindow::MainWindow()
       cpu(nullptr),
       run_driver(new RunDriver(this)),
       assembler(nullptr),
-      help_dialog(nullptr),
+      help_window(nullptr),
       read_widget(nullptr),
       write_widget(nullptr),
       access_cell(-1),
@@ -156,16 +158,17 @@ MainWindow::MainWindow()
       590, 45, 100, 20, "Execute",
       "Executes the currently assembled program. (Ctrl+F5, or F5 when nothing is to resume)",
       execute_cb, this);
-  delay_input = new Fl_Input(692, 45, 50, 20, "Delay");
-  delay_input->labelsize(7);
-  delay_input->align(FL_ALIGN_TOP);
+  delay_input = new DelayField(692, 45, 50, 20);
   delay_input->value("25");
   delay_input->color(FL_WHITE);
   delay_input->textcolor(FL_BLACK);
   delay_input->cursor_color(FL_BLACK);
   delay_input->tooltip("The number of milliseconds to delay between steps.");
   delay_input->callback(delay_cb, this);
-  delay_roller = new Fl_Roller(692, 35, 50, 10);
+  // The roller stands above the field, so the word that names both stands above the roller.
+  delay_roller = new Fl_Roller(692, 35, 50, 10, "Delay");
+  delay_roller->labelsize(10);
+  delay_roller->align(FL_ALIGN_TOP);
   delay_roller->type(FL_HORIZONTAL);
   delay_roller->callback(delay_roller_cb, this);
   stop_button = make_button<Fl_Button>(
@@ -233,10 +236,8 @@ MainWindow::MainWindow()
 
   end();
 
-  help_dialog = new Fl_Help_Dialog();
-  load_help_page(help_dialog);
-  help_dialog->resize(help_dialog->x(), help_dialog->y(), 1100, 600);
-  help_dialog->hide();
+  help_window = new HelpWindow();
+  load_help_page(help_window);
 
   editor = new EditorWindow();
   editor->main_window = this;
@@ -244,6 +245,7 @@ MainWindow::MainWindow()
   zoom.Manage(this);
   zoom.Manage(editor);
   zoom.Manage(editor->replace_window);
+  zoom.Manage(help_window);
 
   Fl::focus(memory_region);
   callback(close_main_window_cb, this);

@@ -9,6 +9,7 @@
 #include "display/DataFlowArrow.h"
 #include "display/MachineChanges.h"
 #include "machine/MachineObserver.h"
+#include "ui/main_window/DelayField.h"
 #include "ui/main_window/ShownBeforeSteps.h"
 #include "ui/zoom/Zoom.h"
 
@@ -20,7 +21,6 @@ class Fl_Repeat_Button;
 class Fl_Light_Button;
 class Fl_Roller;
 class Fl_Dial;
-class Fl_Help_Dialog;
 class Fl_Widget;
 class CPU;
 class Assembler;
@@ -28,6 +28,7 @@ class Breakpoints;
 class ExecutionHistory;
 class RunStops;
 class EditorWindow;
+class HelpWindow;
 class MemoryRegion;
 class MemoryView;
 class MyScreen;
@@ -120,7 +121,7 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   Fl_Repeat_Button* reset_button;
   Fl_Repeat_Button* step_button;
   Fl_Repeat_Button* back_button;
-  Fl_Input* delay_input;
+  DelayField* delay_input;
   Fl_Roller* delay_roller;
   Fl_Light_Button* user_mode_button;
   Fl_Light_Button* sp_mode_button;
@@ -145,7 +146,7 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   CPU* cpu;
   RunDriver* run_driver;
   Assembler* assembler;
-  Fl_Help_Dialog* help_dialog;
+  HelpWindow* help_window;
   Fl_Widget* read_widget;
   Fl_Widget* write_widget;
   int access_cell;

@@ -1,7 +1,6 @@
 #include "ui/main_window/MainWindowCallbacks.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Repeat_Button.H>
@@ -12,6 +11,7 @@
 #include "machine/DecimalText.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/ExecutionControl.h"
+#include "ui/main_window/HelpWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/RunDriver.h"
@@ -40,8 +40,8 @@ void raise_editor_cb(Fl_Widget*, void* data) {
 
 void raise_help_cb(Fl_Widget*, void* data) {
   MainWindow* window = static_cast<MainWindow*>(data);
-  if (!window || !window->help_dialog) return;
-  window->help_dialog->show();
+  if (!window || !window->help_window) return;
+  window->help_window->show();
 }
 
 void update_mode_cb(Fl_Widget*, void* data) {

@@ -1,5 +1,6 @@
 #include "ui/memory_inspector/MemoryButton.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
@@ -11,6 +12,19 @@
 
 MemoryButton::MemoryButton(int x, int y, int w, int h, const char* label)
     : Fl_Button(x, y, w, h, label), address(0), view(nullptr) {}
+
+void MemoryButton::draw() {
+  const Fl_Boxtype shown_box = value() ? (down_box() ? down_box() : fl_down(box())) : box();
+  draw_box(shown_box, value() ? selection_color() : color());
+  draw_label(x() + kLabelInset, y() + Fl::box_dy(shown_box), w() - 2 * kLabelInset,
+             h() - Fl::box_dh(shown_box), align());
+  if (Fl::focus() == this) draw_focus();
+}
+
+void MemoryButton::resize(int x, int y, int w, int h) {
+  Fl_Button::resize(x, y, w, h);
+  if (shows_number && view) labelsize(view->NumberLabelSize(w));
+}
 
 int MemoryButton::handle(int event) {
   // While a cell is being edited the panel stays as it is.

@@ -15,6 +15,7 @@
 #include "machine/DecimalText.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
+#include "ui/memory_inspector/ByteNumberSize.h"
 #include "ui/memory_inspector/MemoryButton.h"
 
 namespace {
@@ -24,7 +25,6 @@ constexpr int kCellSize = 20;
 constexpr int kHeaderWidth = 60;
 constexpr int kGridTop = 30;
 constexpr int kCharacterLabelSize = 10;
-constexpr int kNumberLabelSize = 7;
 
 int clamp_start(int address) {
   return std::clamp(address, 0, MemoryView::kLastStartAddress);
@@ -153,13 +153,25 @@ void MemoryView::ShowMemory() {
         cell->labelsize(main_window->zoom.Font(kCharacterLabelSize));
       } else {
         std::snprintf(text, sizeof text, "%03d", byte);
-        cell->labelsize(main_window->zoom.Font(kNumberLabelSize));
+        cell->labelsize(NumberLabelSize(cell->w()));
       }
+      cell->shows_number = byte < 32 || byte > 126;
       cell->copy_label(text);
       shown_bytes_[r][c] = byte;
       cell->redraw();
     }
   }
+}
+
+int MemoryView::NumberLabelSize(int cell_width) const {
+  const int percent = main_window->zoom.percent();
+  if (percent != number_size_percent_ || cell_width != number_size_width_) {
+    number_size_ = byte_number_label_size(main_window->zoom.Font(kCharacterLabelSize),
+                                          cell_width - 2 * MemoryButton::kLabelInset);
+    number_size_percent_ = percent;
+    number_size_width_ = cell_width;
+  }
+  return number_size_;
 }
 
 void MemoryView::resize(int x, int y, int w, int h) {

@@ -27,6 +27,9 @@ class MemoryView : public Fl_Double_Window {
   // Shows memory as it is now: refills the row headers and cells, and only the widgets whose
   // contents changed are painted again rather than all 640 cells.
   void ShowMemory();
+  // The label size of a byte's number in a cell this wide: the characters' size when the three
+  // digits fit there, else the largest that fits.
+  int NumberLabelSize(int cell_width) const;
 
   MainWindow* main_window;
   int start_address;
@@ -49,6 +52,10 @@ class MemoryView : public Fl_Double_Window {
   // -1 means not shown yet.
   int shown_bytes_[kRows][kColumns];
   int shown_start_;
+  // The number size last worked out, and the zoom and cell width it was for.
+  mutable int number_size_ = 0;
+  mutable int number_size_percent_ = 0;
+  mutable int number_size_width_ = -1;
 };
 
 void memory_view_cb(Fl_Widget* w, void* main_window);

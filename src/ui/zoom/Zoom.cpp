@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Browser_.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Help_View.H>
 #include <FL/Fl_Input_.H>
 #include <FL/Fl_Menu_.H>
 #include <FL/Fl_Scroll.H>
@@ -31,6 +32,7 @@ int text_size_of(Fl_Widget* widget) {
   if (auto* input = dynamic_cast<Fl_Input_*>(widget)) return input->textsize();
   if (auto* display = dynamic_cast<Fl_Text_Display*>(widget)) return display->textsize();
   if (auto* menu = dynamic_cast<Fl_Menu_*>(widget)) return menu->textsize();
+  if (auto* page = dynamic_cast<Fl_Help_View*>(widget)) return page->textsize();
   return kNoText;
 }
 
@@ -38,6 +40,7 @@ void set_text_size(Fl_Widget* widget, int size) {
   if (auto* input = dynamic_cast<Fl_Input_*>(widget)) input->textsize(size);
   if (auto* display = dynamic_cast<Fl_Text_Display*>(widget)) display->textsize(size);
   if (auto* menu = dynamic_cast<Fl_Menu_*>(widget)) menu->textsize(size);
+  if (auto* page = dynamic_cast<Fl_Help_View*>(widget)) page->textsize(size);
 }
 
 // Ctrl with plus (or equals, its unshifted key), minus or 0, on the main keys or the keypad:
@@ -180,10 +183,10 @@ Zoom::Record& Zoom::RecordOf(Fl_Widget* widget, bool built_now, int old_percent)
   return records_[widget] = record;
 }
 
-// Scroll areas, text displays and browsers lay out their own children and scroll bars.
+// Scroll areas, text displays, browsers and help pages lay out their own children and scroll bars.
 bool Zoom::LaysOutItsChildren(Fl_Widget* widget) {
   return dynamic_cast<Fl_Text_Display*>(widget) || dynamic_cast<Fl_Scroll*>(widget) ||
-         dynamic_cast<Fl_Browser_*>(widget);
+         dynamic_cast<Fl_Browser_*>(widget) || dynamic_cast<Fl_Help_View*>(widget);
 }
 
 // Every record is taken before anything moves: resizing a group moves its children.
@@ -238,6 +241,10 @@ void Zoom::ScaleTree(Fl_Widget* widget) {
   }
   if (auto* browser = dynamic_cast<Fl_Browser_*>(widget)) {
     browser->scrollbar_size(percent_ == kNormal ? 0 : px(Fl::scrollbar_size()));
+    return;
+  }
+  if (auto* page = dynamic_cast<Fl_Help_View*>(widget)) {
+    page->scrollbar_size(percent_ == kNormal ? 0 : px(Fl::scrollbar_size()));
     return;
   }
   Fl_Group* group = widget->as_group();
