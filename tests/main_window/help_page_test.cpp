@@ -6,9 +6,8 @@
 // test framework.
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Repeat_Button.H>
-#include <unistd.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
@@ -76,17 +75,21 @@ TEST_F(HelpPageTest, WhenSomethingGoesWrongListsEveryCheckWithItsCause) {
             std::string::npos);
 }
 
-// The help page's table of warnings gives each slip's warning in the assembler's own words.
+// The help page's table of warnings gives each slip's warning in the assembler's own words. The
+// source text a warning quotes is the student's, not the message's: the table quotes one example
+// of it ("x"), and any quote matches it.
 TEST_F(HelpPageTest, AssemblerMessagesShowEverySlipsWarning) {
-  const std::string page = std::regex_replace(Page(), std::regex("\\s+"), " ");
+  const std::regex quoted("\"[^\"]*\"");
+  const std::string page =
+      std::regex_replace(std::regex_replace(Page(), std::regex("\\s+"), " "), quoted, "\"...\"");
   const size_t section = page.find("<h3>Assembler messages</h3>");
   ASSERT_NE(section, std::string::npos);
   const size_t section_end = page.find("<h2>", section);
   for (const SlipProgram& slip : slip_programs()) {
-    const std::string row = "<tr><td>" +
-                            std::regex_replace(slip.warnings.front(), std::regex("\\(line \\d+\\)"),
-                                               "(line <i>n</i>)") +
-                            "</td>";
+    const std::string warning = std::regex_replace(slip.warnings.front(), quoted, "\"...\"");
+    const std::string row =
+        "<tr><td>" + std::regex_replace(warning, std::regex("\\(line \\d+\\)"), "(line <i>n</i>)") +
+        "</td>";
     const size_t found = page.find(row, section);
     EXPECT_LT(found, section_end) << row;
   }
@@ -177,15 +180,14 @@ TEST(BuiltHelpPageTest, ListsEveryCheckInTheMachinesWords) {
     EXPECT_NE(table.find(info.words), std::string::npos) << info.words;
   }
   const std::regex row("<tr>");
-  EXPECT_EQ(std::distance(std::sregex_iterator(table.begin(), table.end(), row),
-                          std::sregex_iterator()),
-            kMachineCheckCount);
+  EXPECT_EQ(
+      std::distance(std::sregex_iterator(table.begin(), table.end(), row), std::sregex_iterator()),
+      kMachineCheckCount);
 }
 
 // The README links the checked-in page as the list of every check: it must be the built page.
 TEST(BuiltHelpPageTest, TheCheckedInPageIsTheBuiltPage) {
-  EXPECT_TRUE(read_file(ZIB_SOURCE_DIR "/data/zib_cpu_help.html") ==
-              read_file(ZIB_BUILT_HELP_PAGE))
+  EXPECT_TRUE(read_file(ZIB_SOURCE_DIR "/data/zib_cpu_help.html") == read_file(ZIB_BUILT_HELP_PAGE))
       << "data/zib_cpu_help.html is behind the machine's checks; bring it up to date with\n  "
       << ZIB_WRITE_HELP_PAGE << " data/zib_cpu_help.html data/zib_cpu_help.html";
 }
