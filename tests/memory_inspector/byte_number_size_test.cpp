@@ -22,8 +22,8 @@ namespace {
 constexpr int kCharacterSize = 10;
 constexpr int kOldNumberSize = 7;
 
-// Rows and columns of a cell's picture where the label's ink lies: where it differs from the
-// picture of a blank cell, whose frame has light lines of its own.
+// Rows and columns of a cell's picture where the label's white ink lies: light pixels where it
+// differs from the picture of a blank cell, whose frame has light lines of its own.
 struct Ink {
   int top = -1, bottom = -1, left = -1, right = -1;
   int Height() const { return top < 0 ? 0 : bottom - top + 1; }
@@ -38,9 +38,10 @@ Ink ink_of(MemoryView* view, const MemoryButton* cell, const MemoryButton* blank
   for (int y = 0; y < cell->h(); ++y) {
     for (int x = 0; x < cell->w(); ++x) {
       const size_t at = 3 * (y * cell->w() + x);
-      if (pixels[at] == frame[at] && pixels[at + 1] == frame[at + 1] &&
-          pixels[at + 2] == frame[at + 2])
-        continue;
+      const bool as_blank = pixels[at] == frame[at] && pixels[at + 1] == frame[at + 1] &&
+                            pixels[at + 2] == frame[at + 2];
+      const bool light = pixels[at] > 128 && pixels[at + 1] > 128 && pixels[at + 2] > 128;
+      if (as_blank || !light) continue;
       if (ink.top < 0) ink.top = y;
       ink.bottom = y;
       if (ink.left < 0 || x < ink.left) ink.left = x;
@@ -70,6 +71,15 @@ TEST_F(ByteNumberTest, AtNormalSizeNumbersAreAsLargeAsCharactersAndFitTheirCell)
   EXPECT_GE(ink.Height(), 7) << "digits 5 pixels high were too small to read";
   EXPECT_GT(ink.left, 0) << "the digits stay off the cell's outer edge";
   EXPECT_LT(ink.right, number->w() - 1);
+  // Beside the digits the frame's light line is cleared: they stand apart from it.
+  const std::vector<unsigned char> pixels =
+      read_pixels(view, number->x(), number->y(), number->w(), number->h());
+  for (int y = ink.top; y <= ink.bottom; ++y) {
+    for (int x : {ink.left - 1, ink.right + 1}) {
+      const unsigned char* p = &pixels[3 * (y * number->w() + x)];
+      EXPECT_FALSE(p[0] > 128 && p[1] > 128 && p[2] > 128) << "row " << y << ", column " << x;
+    }
+  }
 }
 
 // At each zoom: the number fits its cell, and is no smaller than before.

@@ -5,6 +5,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Output.H>
+#include <FL/fl_draw.H>
 
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
@@ -15,7 +16,19 @@ MemoryButton::MemoryButton(int x, int y, int w, int h, const char* label)
 
 void MemoryButton::draw() {
   const Fl_Boxtype shown_box = value() ? (down_box() ? down_box() : fl_down(box())) : box();
-  draw_box(shown_box, value() ? selection_color() : color());
+  const Fl_Color background = value() ? selection_color() : color();
+  draw_box(shown_box, background);
+  if (label() && *label()) {
+    // The frame's inner line is cleared beside the text's ink, so that digits reaching it stay
+    // apart from it.
+    fl_font(labelfont(), labelsize());
+    int ink_x, ink_y, ink_w, ink_h;
+    fl_text_extents(label(), ink_x, ink_y, ink_w, ink_h);
+    const int text_w = static_cast<int>(fl_width(label()) + 0.5);
+    const int clear_h = ink_h + 2;
+    fl_color(background);
+    fl_rectf(x() + (w() - text_w) / 2 - 1, y() + (h() - clear_h) / 2, text_w + 2, clear_h);
+  }
   draw_label(x() + kLabelInset, y() + Fl::box_dy(shown_box), w() - 2 * kLabelInset,
              h() - Fl::box_dh(shown_box), align());
   if (Fl::focus() == this) draw_focus();
