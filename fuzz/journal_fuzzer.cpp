@@ -1,16 +1,20 @@
 // Drives the journal behind "Back" with steps, memory edits and Backs chosen by the input, on
-// rings of a few kilobytes, and checks after every action what its user relies on: the journal
-// never holds more than its budget, Back never reaches past what it kept, and the machine after
-// some Backs is exactly the machine of the shorter run, replayed from the start.
+// rings of one to five kilobytes, and checks after every action what its user relies on: the
+// journal never holds more than its budget, Back never reaches past what it kept, and the machine
+// after some Backs is exactly the machine of the shorter run, replayed from the start.
 //
 // An input is a ring size byte, a program of up to 32 instructions (seven bytes each: the
 // instruction's place in the table, the scheme with a top bit that leaves the value unbounded,
 // the register byte and the operand value), then actions to its end: steps, edits of any size
 // and place, and Backs (fuzz/journal_seeds.py writes the seeds).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "machine/CPU.h"
@@ -19,11 +23,15 @@
 
 namespace {
 
-constexpr int kMaxActions = 4000;
+// A few hundred actions of up to 16 steps each on rings of one to five kilobytes: enough for the
+// ring to unwrap and for an edit larger than it, and short enough that every input is replayed
+// quickly.
+constexpr int kMaxActions = 300;
 constexpr int kMaxInstructions = 32;
-// Each comparison replays the run on a cleared machine: the first few Backs of an input are
+constexpr unsigned kMaxStepsPerAction = 16;
+// Each comparison replays the run on a cleared machine: the first two Backs of an input are
 // checked at once, the rest at its end.
-constexpr int kMaxComparisons = 8;
+constexpr int kMaxComparisons = 2;
 
 void require(bool condition, const char* what, std::size_t action) {
   if (condition) return;
@@ -70,9 +78,38 @@ std::vector<unsigned char> program_from(Input& in) {
   return code;
 }
 
+// The stretches of a machine's memory that steps and edits may have written since it was last
+// loaded, so that loading clears only those: the memory stays in place, and comparing all of it
+// costs no more than reading it.
+struct Written {
+  std::vector<std::pair<int, int>> stretches;  // [first, end)
+
+  void Add(int first, int end) {
+    first = std::max(first, 0);
+    end = std::min(end, CPU::kMemorySize);
+    if (first < end) stretches.emplace_back(first, end);
+  }
+};
+
+Written& written(const CPU& cpu) {
+  static std::map<const CPU*, Written> all;
+  return all[&cpu];
+}
+
+const InstructionInfo* instruction_at(const CPU& cpu, int address) {
+  if (address < 0 || address > CPU::kMemorySize - 2) return nullptr;
+  return instruction_info((cpu.memory[address] | cpu.memory[address + 1] << 8) / 10);
+}
+
 void load(CPU& cpu, const std::vector<unsigned char>& code) {
-  cpu.ClearMemory();
+  // Back writes only where a step or an edit wrote; a write anywhere else stays behind and fails
+  // the comparison with the shorter run's machine, which does not have it.
+  Written& stretches = written(cpu);
+  for (const auto& [first, end] : stretches.stretches)
+    std::memset(cpu.memory + first, 0, static_cast<size_t>(end - first));
+  stretches.stretches.clear();
   std::memcpy(cpu.memory + CPU::kProgramOrigin, code.data(), code.size());
+  stretches.Add(CPU::kProgramOrigin, CPU::kProgramOrigin + static_cast<int>(code.size()));
   cpu.program_start = CPU::kProgramOrigin;
   cpu.program_end = CPU::kProgramOrigin + static_cast<int>(code.size()) - 1;
   cpu.delay = 0;
@@ -85,11 +122,19 @@ void load(CPU& cpu, const std::vector<unsigned char>& code) {
 }
 
 void apply(CPU& cpu, const Action& action) {
+  Written& stretches = written(cpu);
   if (action.edit) {
     std::memcpy(cpu.memory + action.address, action.bytes.data(), action.bytes.size());
+    stretches.Add(action.address, action.address + static_cast<int>(action.bytes.size()));
   } else {
     cpu.halted = 0;  // a press of Step goes on after an error or exit
+    const InstructionInfo* info = instruction_at(cpu, cpu.pc);
+    const int sp_before = cpu.sp;
     cpu.Step();
+    // A step that writes nothing leaves the last write's mark: adding it again does no harm.
+    if (cpu.last_write >= 0) stretches.Add(cpu.last_write, cpu.last_write + 4);
+    // stack saves all sixteen registers from the old sp up, and records only its last write.
+    if (info && info->no_operand == &CPU::Stack) stretches.Add(sp_before, sp_before + 64);
   }
 }
 
@@ -132,7 +177,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static CPU* replay = new CPU(nullptr);
   Input in{data, size};
 
-  ExecutionHistory journal(2048 + in.byte() * 64);
+  // A journal's ring is set aside in large pages: one per size for the process, emptied for each
+  // input, as a fresh start empties the window's.
+  static std::map<std::size_t, std::unique_ptr<ExecutionHistory>> journals;
+  const std::size_t budget = 1024 + in.byte() * 16;
+  std::unique_ptr<ExecutionHistory>& kept_journal = journals[budget];
+  if (!kept_journal) kept_journal = std::make_unique<ExecutionHistory>(budget);
+  ExecutionHistory& journal = *kept_journal;
+  journal.Clear();
   const std::vector<unsigned char> code = program_from(in);
   load(*cpu, code);
   cpu->SetJournal(&journal);
@@ -149,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (kind % 4) {
       case 0:
       case 1:
-        for (unsigned n = in.byte() % 64 + 1; n > 0; --n) {
+        for (unsigned n = in.byte() % kMaxStepsPerAction + 1; n > 0; --n) {
           apply(*cpu, done.emplace_back());
           require(!journal.empty(), "a step is kept", done.size());
           require(journal.bytes_used() <= journal.budget(), "within the budget", done.size());

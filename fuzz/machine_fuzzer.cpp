@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr int kMaxSteps = 10000;
+// Long enough for loops to run round many times; every step is checked, so a longer run costs
+// time that shorter inputs use better.
+constexpr int kMaxSteps = 2000;
 constexpr int kMaxImage = 65536;
 
 // Placement byte: bit 0 puts the image at the end of memory, bit 1 takes pc as given instead of

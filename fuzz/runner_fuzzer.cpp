@@ -22,7 +22,8 @@
 namespace {
 
 constexpr long long kMaxSteps = 500;
-constexpr size_t kMaxImage = 1024;
+// Disassembled at the end of memory: enough for instructions of every length cut off by it.
+constexpr size_t kMaxImage = 256;
 
 void require(bool condition, const char* what) {
   if (condition) return;
