@@ -85,10 +85,8 @@ Assembler::Assembler()
       map_end_(CPU::kProgramOrigin),
       counted_to_(nullptr),
       counted_line_(1) {
-  for (Label& label : labels) {
-    label.name[0] = '\0';
-    label.address = -1;
-  }
+  // The label table is left as it comes: nothing reads past label_count, and touching all of it
+  // would cost a quarter of a megabyte of page faults at every start of zibrun.
 }
 
 Assembler::~Assembler() {
