@@ -17,6 +17,7 @@
 
 #include "MachineComparison.h"
 #include "machine/CPU.h"
+#include "machine/ExecutionHistory.h"
 #include "machine/InstructionSet.h"
 
 namespace {
@@ -25,7 +26,8 @@ constexpr int kMaxSteps = 4000;
 constexpr int kMaxImage = 65536;
 
 // Placement byte: bit 0 puts the image at the end of memory, bit 1 takes pc as given instead of
-// as an offset into the image, bit 2 resumes a machine halted by an error, once.
+// as an offset into the image, bit 2 resumes a machine halted by an error, once, bit 3 attaches
+// Back's journal to both machines and undoes the run step by step at its end.
 struct Header {
   int int_registers[CPU::kRegisterCount];
   float float_registers[CPU::kRegisterCount];
@@ -46,6 +48,8 @@ void require_alike(const std::string& difference, int step) {
 struct Machines {
   CPU fast{nullptr};
   CPU plain{nullptr};
+  ExecutionHistory fast_journal{std::size_t{1} << 20};
+  ExecutionHistory plain_journal{std::size_t{1} << 20};
   std::vector<std::pair<int, int>> touched;  // [first, end) stretches to zero for the next input
 
   void touch(int first, int length) {
@@ -65,6 +69,7 @@ struct Machines {
 };
 
 void set_up(CPU& cpu, const Header& header, const uint8_t* image, int length, int start) {
+  cpu.SetJournal(nullptr);
   std::memcpy(cpu.memory + start, image, static_cast<size_t>(length));
   cpu.delay = 0;
   cpu.program_start = start;
@@ -96,6 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   set_up(fast, header, image, length, start);
   set_up(plain, header, image, length, start);
   machines->touch(start, length);
+  const bool journal = header.placement & 8;
+  if (journal) {
+    machines->fast_journal.Clear();
+    machines->plain_journal.Clear();
+    fast.SetJournal(&machines->fast_journal);
+    plain.SetJournal(&machines->plain_journal);
+  }
 
   bool resumed = false;
   for (int step = 0; step < kMaxSteps; ++step) {
@@ -117,6 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   require_alike(first_difference(fast, plain), kMaxSteps);
+  // Back gives both machines the same earlier states, from journals that hold the same.
+  for (int back = 0; journal; ++back) {
+    if (machines->fast_journal.bytes_used() != machines->plain_journal.bytes_used())
+      require_alike("the journals hold different records", -back);
+    const bool fast_back = machines->fast_journal.Back(fast);
+    const bool plain_back = machines->plain_journal.Back(plain);
+    if (fast_back != plain_back) require_alike("one journal went back, the other did not", -back);
+    require_alike(first_difference(fast, plain), -back);
+    if (!fast_back) break;
+  }
   machines->clear();
   return 0;
 }

@@ -197,8 +197,9 @@ class CPU {
 
   // --- Execution control ---
   // Executes one instruction; returns 1 when it is end (which changes nothing), else 0. With no
-  // observer and no journal attached the instruction comes from the cache of decoded
-  // instructions; otherwise, and wherever the cache does not reach, it is the plain step.
+  // observer attached the instruction comes from the cache of decoded instructions (which tells
+  // an attached journal what it overwrites); otherwise, and wherever the cache does not reach, it
+  // is the plain step.
   int Step();
   // The plain step: decodes the instruction from memory and tells the observer and the journal
   // everything it does. The decoded step does exactly what this does unwatched.

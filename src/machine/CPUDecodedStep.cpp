@@ -5,10 +5,10 @@
 #include "machine/DecodedStep.h"
 #include "machine/InstructionSet.h"
 
-// The step of an unwatched machine: each instruction is decoded once into a DecodedStep whose
-// `run` is specialised for its operation and addressing scheme, and executed from there without
-// reading its operation word again. Every check, error, mark and count is the plain step's: the
-// common instructions are written out here for speed, with the plain step's order of reads and
+// The step of a machine no observer watches: each instruction is decoded once into a DecodedStep
+// whose `run` is specialised for its operation and addressing scheme, and executed from there
+// without reading its operation word again. Every check, error, mark and count is the plain step's:
+// the common instructions are written out here for speed, with the plain step's order of reads and
 // checks; every other instruction (and any operand the specialised code does not expect) runs the
 // machine's own member for it, as the plain step does.
 
@@ -107,11 +107,14 @@ struct ShiftROp {
   static int Apply(int reg, int source) { return source >> (reg & 31); }
 };
 
-template <class Op, int kScheme>
+// With kJournal, the attached journal is told each old value just before it is overwritten, as
+// the machine's setters tell it.
+template <class Op, int kScheme, bool kJournal>
 int int_operation(CPU& cpu, const DecodedStep& step, int pc) {
   cpu.pc = pc + 7;
   const int source = int_source<kScheme>(cpu, step.value);
   int& reg = cpu.int_registers[step.reg];
+  if constexpr (kJournal) cpu.journal()->KeepIntRegister(step.reg, reg);
   reg = Op::Apply(reg, source);
   return 0;
 }
@@ -126,12 +129,13 @@ int compare_int(CPU& cpu, const DecodedStep& step, int pc) {
 }
 
 // store and bstore: CPU::GetAddress, then the write of the register's word or low byte.
-template <int kScheme, int kBytes>
+template <int kScheme, int kBytes, bool kJournal>
 int store_int(CPU& cpu, const DecodedStep& step, int pc) {
   cpu.pc = pc + 7;
   const int value = step.value;
   const int word = cpu.int_registers[step.reg];
   if constexpr (kScheme == kRegisterScheme) {
+    if constexpr (kJournal) cpu.journal()->KeepIntRegister(value, cpu.int_registers[value]);
     cpu.int_registers[value] = word;  // into a register the whole word goes
     return 0;
   } else {
@@ -155,6 +159,7 @@ int store_int(CPU& cpu, const DecodedStep& step, int pc) {
       }
     }
     cpu.last_write = cpu.last_access = address;
+    if constexpr (kJournal) cpu.journal()->KeepMemory(cpu.memory, address, kBytes);
     if constexpr (kBytes == 4)
       std::memcpy(cpu.memory + address, &word, sizeof word);
     else
@@ -251,60 +256,74 @@ Run for_scheme(int scheme) {
   }
 }
 
-template <class Op>
+template <class Op, bool kJournal>
 struct IntOperation {
   template <int kScheme>
   struct Handler {
     static int Run(CPU& cpu, const DecodedStep& step, int pc) {
-      return int_operation<Op, kScheme>(cpu, step, pc);
+      return int_operation<Op, kScheme, kJournal>(cpu, step, pc);
     }
   };
 };
-template <int kScheme>
+// The comparison result is kept with the step itself.
+template <bool>
 struct Compare {
-  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
-    return compare_int<kScheme>(cpu, step, pc);
-  }
+  template <int kScheme>
+  struct Handler {
+    static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+      return compare_int<kScheme>(cpu, step, pc);
+    }
+  };
 };
-template <int kScheme>
-struct StoreWord {
-  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
-    return store_int<kScheme, 4>(cpu, step, pc);
-  }
-};
-template <int kScheme>
-struct StoreByte {
-  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
-    return store_int<kScheme, 1>(cpu, step, pc);
-  }
+template <int kBytes, bool kJournal>
+struct Store {
+  template <int kScheme>
+  struct Handler {
+    static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+      return store_int<kScheme, kBytes, kJournal>(cpu, step, pc);
+    }
+  };
 };
 
 bool names_register(int scheme) {
   return scheme == kRegisterScheme || scheme == kRegisterIndirect;
 }
 
+template <bool kJournal>
 Run two_operand_run(const DecodedInstruction& instruction) {
   const auto member = instruction.info->two_operand;
   const int scheme = instruction.scheme;
   // An operand register outside A..H fails in the member, with its own error.
   if (names_register(scheme) && !valid_register(instruction.value)) return &two_operand_member;
-  if (member == &CPU::Load) return for_scheme<IntOperation<LoadOp>::Handler>(scheme);
-  if (member == &CPU::BLoad) return for_scheme<IntOperation<BLoadOp>::Handler>(scheme);
-  if (member == &CPU::Add) return for_scheme<IntOperation<AddOp>::Handler>(scheme);
-  if (member == &CPU::Sub) return for_scheme<IntOperation<SubOp>::Handler>(scheme);
-  if (member == &CPU::Mult) return for_scheme<IntOperation<MultOp>::Handler>(scheme);
-  if (member == &CPU::Or) return for_scheme<IntOperation<OrOp>::Handler>(scheme);
-  if (member == &CPU::And) return for_scheme<IntOperation<AndOp>::Handler>(scheme);
-  if (member == &CPU::XOr) return for_scheme<IntOperation<XOrOp>::Handler>(scheme);
-  if (member == &CPU::Not) return for_scheme<IntOperation<NotOp>::Handler>(scheme);
-  if (member == &CPU::ShiftL) return for_scheme<IntOperation<ShiftLOp>::Handler>(scheme);
-  if (member == &CPU::ShiftR) return for_scheme<IntOperation<ShiftROp>::Handler>(scheme);
-  if (member == &CPU::Cmp) return for_scheme<Compare>(scheme);
+  if (member == &CPU::Load)
+    return for_scheme<IntOperation<LoadOp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::BLoad)
+    return for_scheme<IntOperation<BLoadOp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::Add)
+    return for_scheme<IntOperation<AddOp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::Sub)
+    return for_scheme<IntOperation<SubOp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::Mult)
+    return for_scheme<IntOperation<MultOp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::Or) return for_scheme<IntOperation<OrOp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::And)
+    return for_scheme<IntOperation<AndOp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::XOr)
+    return for_scheme<IntOperation<XOrOp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::Not)
+    return for_scheme<IntOperation<NotOp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::ShiftL)
+    return for_scheme<IntOperation<ShiftLOp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::ShiftR)
+    return for_scheme<IntOperation<ShiftROp, kJournal>::template Handler>(scheme);
+  if (member == &CPU::Cmp) return for_scheme<Compare<kJournal>::template Handler>(scheme);
   // Stores into memory or a register; the other schemes name no place or fail in the member.
   const bool place = names_register(scheme) || scheme == kIndirect || scheme == kDirect ||
                      scheme == kLabelScheme || scheme == kLabelIndirect;
-  if (member == &CPU::Store && place) return for_scheme<StoreWord>(scheme);
-  if (member == &CPU::BStore && place) return for_scheme<StoreByte>(scheme);
+  if (member == &CPU::Store && place)
+    return for_scheme<Store<4, kJournal>::template Handler>(scheme);
+  if (member == &CPU::BStore && place)
+    return for_scheme<Store<1, kJournal>::template Handler>(scheme);
   return &two_operand_member;
 }
 
@@ -320,12 +339,13 @@ Run one_operand_run(const DecodedInstruction& instruction) {
   return &one_operand_member;
 }
 
+template <bool kJournal>
 Run run_for(const DecodedInstruction& instruction) {
   const InstructionInfo* info = instruction.info;
   if (!info) return &plain;
   switch (info->form) {
     case InstructionForm::kTwoOperand:
-      return valid_register(instruction.reg) ? two_operand_run(instruction) : &plain;
+      return valid_register(instruction.reg) ? two_operand_run<kJournal>(instruction) : &plain;
     case InstructionForm::kOneOperand:
       return one_operand_run(instruction);
     case InstructionForm::kNoOperand:
@@ -342,12 +362,13 @@ void decode(DecodedStep& step, const CPU& cpu, int address, std::uint64_t bytes)
   step.bytes = (bytes & step.mask) | DecodedStep::kDecodedMark;
   step.value = instruction.value;
   step.reg = instruction.reg;
-  step.run = run_for(instruction);
+  step.run = run_for<false>(instruction);
+  step.journaled = run_for<true>(instruction);
 }
 }  // namespace
 
 int CPU::Step() {
-  if (observer_ || journal_) return PlainStep();
+  if (observer_) return PlainStep();
   if (halted) return 0;
   const int at = pc;
   if (at < program_start || at > program_end || beyond(at, kLastDecodedAddress)) return PlainStep();
@@ -361,6 +382,14 @@ int CPU::Step() {
   std::memcpy(&bytes, memory + at, sizeof bytes);
   if (((bytes & step.mask) | DecodedStep::kDecodedMark) != step.bytes)
     decode(step, *this, at, bytes);
+  if (journal_) {
+    if (step.journaled == &plain) return PlainStep();
+    journal_->StepStarting(at, compare, started, error_code, instruction_address, last_read,
+                           last_write, last_access);
+    last_write = last_read = -1;
+    instruction_address = at;
+    return step.journaled(*this, step, at);
+  }
   last_write = last_read = -1;
   instruction_address = at;
   return step.run(*this, step, at);

@@ -18,8 +18,9 @@ struct DecodedStep {
   std::uint64_t bytes;
   std::uint64_t mask;  // which of the eight bytes are the instruction's
   Run run;
-  int value;  // the operand value
-  int reg;    // the register byte, read as a signed byte
+  Run journaled;  // the same, telling the attached journal what it overwrites
+  int value;      // the operand value
+  int reg;        // the register byte, read as a signed byte
 
   // An instruction is at most seven bytes long, so the top bit is free to mark a decoded step.
   static constexpr std::uint64_t kDecodedMark = std::uint64_t{1} << 63;

@@ -37,6 +37,7 @@ struct Kind {
   bool at_end_of_memory;               // the program placed on the last addresses of memory
   bool resume_after_errors;            // a halted machine resumed, its first error kept
   int programs;
+  bool journal = false;  // Back's journal attached to both, and each run undone step by step
 };
 
 void PrintTo(const Kind& kind, std::ostream* os) {
@@ -51,7 +52,32 @@ std::string case_name(const ::testing::TestParamInfo<Kind>& info) {
 struct Pair {
   std::unique_ptr<CPU> fast = std::make_unique<CPU>(nullptr);
   std::unique_ptr<CPU> plain = std::make_unique<CPU>(nullptr);
+  ExecutionHistory fast_journal{std::size_t{1} << 20};
+  ExecutionHistory plain_journal{std::size_t{1} << 20};
 };
+
+// Undoes the two runs step by step: the journals must hold the same and give back the same.
+void back_side_by_side(Pair& pair, const Kind& kind, int program) {
+  for (int back = 0;; ++back) {
+    if (pair.fast_journal.entries() != pair.plain_journal.entries() ||
+        pair.fast_journal.bytes_used() != pair.plain_journal.bytes_used()) {
+      ADD_FAILURE() << kind.name << " program " << program << ", back " << back
+                    << ": the journals differ: " << pair.fast_journal.entries() << " entries, "
+                    << pair.fast_journal.bytes_used() << " bytes against "
+                    << pair.plain_journal.entries() << ", " << pair.plain_journal.bytes_used();
+      return;
+    }
+    const bool fast_back = pair.fast_journal.Back(*pair.fast);
+    const bool plain_back = pair.plain_journal.Back(*pair.plain);
+    const std::string difference = first_difference(*pair.fast, *pair.plain);
+    if (fast_back != plain_back || !difference.empty()) {
+      ADD_FAILURE() << kind.name << " program " << program << ", back " << back << ": "
+                    << difference;
+      return;
+    }
+    if (!fast_back) return;
+  }
+}
 
 class RandomPrograms {
  public:
@@ -178,9 +204,16 @@ int run_side_by_side(Pair& pair, const Kind& kind, RandomPrograms& random, int p
     }
     cpu->program_start = origin;
     cpu->program_end = same.Write(*cpu, kind, origin, count);
+    cpu->SetJournal(nullptr);
     cpu->Initialize();
     same.State(*cpu);
     if (same.Percent(10)) cpu->pc = same.Value({});  // a program counter anywhere
+  }
+  if (kind.journal) {
+    pair.fast_journal.Clear();
+    pair.plain_journal.Clear();
+    fast.SetJournal(&pair.fast_journal);
+    plain.SetJournal(&pair.plain_journal);
   }
   const int high = std::min(origin, kComparedHigh);
   int steps = 0;
@@ -204,6 +237,7 @@ int run_side_by_side(Pair& pair, const Kind& kind, RandomPrograms& random, int p
   const std::string difference = first_difference(fast, plain);
   if (!difference.empty())
     ADD_FAILURE() << kind.name << " program " << program << ": " << difference;
+  if (kind.journal && difference.empty()) back_side_by_side(pair, kind, program);
   return steps;
 }
 
@@ -241,7 +275,17 @@ INSTANTIATE_TEST_SUITE_P(
         Kind{"StackCallsAndFloats", {}, 0, 0, false, false, 500},
         Kind{"IllegalRegistersAndBytes", {}, 20, 10, false, false, 500},
         Kind{"ResumedAfterErrors", {}, 10, 5, false, true, 500},
-        Kind{"AtTheEndOfMemory", {}, 5, 5, true, false, 300}),
+        Kind{"AtTheEndOfMemory", {}, 5, 5, true, false, 300},
+        Kind{"IntegerProgramsWithTheJournal",
+             {"load", "bload", "add", "sub", "xor", "shiftl", "cmp", "ifne", "iflt", "jmp", "store",
+              "bstore", "push", "pop", "call", "ret", "div"},
+             0,
+             0,
+             false,
+             false,
+             300,
+             true},
+        Kind{"AnythingWithTheJournal", {}, 10, 5, false, true, 300, true}),
     case_name);
 
 // --- What a user of the decoded step sees in particular cases ---
