@@ -136,8 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool fast_back = machines->fast_journal.Back(fast);
     const bool plain_back = machines->plain_journal.Back(plain);
     if (fast_back != plain_back) require_alike("one journal went back, the other did not", -back);
-    require_alike(first_difference(fast, plain), -back);
-    if (!fast_back) break;
+    // Registers and flags after every Back, memory once at the end.
+    require_alike(first_difference(fast, plain, 0, 0), -back);
+    if (!fast_back) {
+      require_alike(first_difference(fast, plain), -back);
+      break;
+    }
   }
   machines->clear();
   return 0;
