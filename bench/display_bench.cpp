@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "MainWindowParts.h"
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
 #include "machine/InstructionSet.h"
@@ -177,9 +178,9 @@ void settle() {
 
 // Runs the loaded program with Execute and the given Update Mode until its end instruction.
 void run_to_end(MainWindow* window, int update_mode) {
-  window->update_mode = update_mode;
+  parts(window).update_mode = update_mode;
   window->cpu->delay = 0;
-  execute_cb(window->execute_button, window);
+  execute_cb(parts(window).execute_button, window);
   while (window->cpu->started) Fl::wait(1.0);
 }
 
@@ -312,7 +313,7 @@ void BM_StepPresented(benchmark::State& state) {
   MainWindow* window = simulator();
   const Program program = screen_filler(0);
   program.Load(window);
-  window->update_mode = static_cast<int>(state.range(0));
+  parts(window).update_mode = static_cast<int>(state.range(0));
   window->cpu->delay = 0;
   window->cpu->Initialize();
   window->cpu->halted = 1;
@@ -332,15 +333,16 @@ void BM_StepPresented(benchmark::State& state) {
     probe.Step();
     std::snprintf(expected, sizeof expected, "%d", probe.pc);
     const auto start = std::chrono::steady_clock::now();
-    step_cb(window->step_button, window);
-    while (std::strcmp(window->pc_output->value(), expected) != 0 || window->damage()) Fl::wait(0);
+    step_cb(parts(window).step_button, window);
+    while (std::strcmp(parts(window).pc_output->value(), expected) != 0 || window->damage())
+      Fl::wait(0);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     worst = seconds > worst ? seconds : worst;
     state.SetIterationTime(seconds);
   }
   state.counters["worst_ms"] = worst * 1000;
-  window->update_mode = 1;
+  parts(window).update_mode = 1;
 }
 BENCHMARK(BM_StepPresented)
     ->ArgName("update_mode")
@@ -390,15 +392,15 @@ void BM_StopDuringDelayZeroRun(benchmark::State& state) {
   program.Load(window);
   settle();
   const unsigned long xid = fl_xid(window);
-  Fl_Button* stop = window->stop_button;
+  Fl_Button* stop = parts(window).stop_button;
   stop->callback(timed_stop_cb, window);
   const int x = stop->x() + stop->w() / 2;
   const int y = stop->y() + stop->h() / 2;
   double worst = 0;
   for (auto _ : state) {
-    window->update_mode = static_cast<int>(state.range(0));
+    parts(window).update_mode = static_cast<int>(state.range(0));
     window->cpu->delay = static_cast<int>(state.range(1));
-    execute_cb(window->execute_button, window);
+    execute_cb(parts(window).execute_button, window);
     std::chrono::steady_clock::time_point clicked;
     std::thread user([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "MainWindowParts.h"
 #include "StepRate.h"
 #include "display/MachineChanges.h"
 #include "machine/CPU.h"
@@ -139,8 +140,8 @@ void BM_StepWithMainWindow(benchmark::State& state) {
   static MainWindow* window = create_simulator();
   window->show();
   Fl::check();
-  window->update_mode = 0;
-  window->display_enabled = 0;  // as the run driver sets it with Update Mode off
+  parts(window).update_mode = 0;
+  parts(window).display_enabled = 0;  // as the run driver sets it with Update Mode off
   load_loop(*window->cpu);
   run_steps(state, *window->cpu);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "main/ProgramStart.h"
 #include "ui/main_window/MainWindow.h"
@@ -56,7 +57,7 @@ void load_counting_loop(CPU* cpu) {
 
 MemoryView* open_view(MainWindow* window) {
   window->memory_region->first_address = kProgram;
-  memory_view_cb(window->ascii_view_button, window);
+  memory_view_cb(parts(window).ascii_view_button, window);
   Fl::check();
   return window->memory_view;
 }

@@ -61,8 +61,7 @@ bool replay_case(MainWindow* window, const std::string& argument) {
   int shown;
   if (!one->setup.memory.empty() && window->memory_region &&
       resolve_address(one->setup.memory.front().at, *window->assembler, 0, &shown, &error)) {
-    window->address_input->value(std::to_string(shown).c_str());
-    window->memory_region->user_address = shown;
+    window->ShowMemoryAt(shown);
   }
   window->run_driver->ProgramPrepared();
   if (window->source_view) {

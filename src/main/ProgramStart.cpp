@@ -48,7 +48,7 @@ void preload_source(MainWindow* window, const char* path) {
   // unmodified, Save writing back to it. A file started from the desktop is edited where it is.
   if (!window->editor->LoadFile(path, -1)) {
     // The alert has said why; the window starts as it does without a file.
-    window->assemble_button->deactivate();
+    window->OfferAssemble(false);
   }
 }
 

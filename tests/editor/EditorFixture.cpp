@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "MainWindowParts.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/RunDriver.h"
@@ -87,12 +88,12 @@ void EditorTest::Drag(int x1, int y1, int x2, int y2) {
 
 void EditorTest::PretendAssembled() {
   window->run_driver->ProgramLoaded();
-  window->assemble_button->deactivate();
+  parts(window).assemble_button->deactivate();
 }
 
 bool EditorTest::NeedsAssembling() {
-  return !window->execute_button->active() && !window->reset_button->active() &&
-         !window->step_button->active() && window->assemble_button->active();
+  return !parts(window).execute_button->active() && !parts(window).reset_button->active() &&
+         !parts(window).step_button->active() && parts(window).assemble_button->active();
 }
 
 std::string EditorTest::Text() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "MainWindowParts.h"
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
@@ -40,8 +41,8 @@ class AssembleCommandTest : public EditorTest {
                                       window->cpu->memory + from + count);
   }
   bool Runnable() {
-    return window->execute_button->active() && window->reset_button->active() &&
-           window->step_button->active();
+    return parts(window).execute_button->active() && parts(window).reset_button->active() &&
+           parts(window).step_button->active();
   }
 };
 
@@ -49,7 +50,7 @@ TEST_F(AssembleCommandTest, ButtonAndMenuGiveTheSameMemory) {
   editor->buffer()->text(kProgram);
   {
     ModalAnswerer no_alert;
-    click(window->assemble_button);
+    click(parts(window).assemble_button);
     EXPECT_TRUE(no_alert.messages.empty());
   }
   EXPECT_TRUE(Runnable());
@@ -58,9 +59,9 @@ TEST_F(AssembleCommandTest, ButtonAndMenuGiveTheSameMemory) {
   EXPECT_EQ(window->cpu->memory[10000], 7);
 
   std::memset(window->cpu->memory, 0x5a, CPU::kMemorySize);
-  window->execute_button->deactivate();
-  window->reset_button->deactivate();
-  window->step_button->deactivate();
+  parts(window).execute_button->deactivate();
+  parts(window).reset_button->deactivate();
+  parts(window).step_button->deactivate();
   {
     ModalAnswerer no_alert;
     Pick("&Assemble/Assemble...");
@@ -73,9 +74,9 @@ TEST_F(AssembleCommandTest, ButtonAndMenuGiveTheSameMemory) {
 
 TEST_F(AssembleCommandTest, AssemblingTwiceGivesTheSameMemoryWithAFreshCopyOfTheText) {
   editor->buffer()->text(kProgram);
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   std::vector<unsigned char> first = Memory(10000, 64);
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   EXPECT_EQ(Memory(10000, 64), first);
   EXPECT_STREQ(window->assembler->source_copy, kProgram);
   EXPECT_TRUE(Runnable());
@@ -84,7 +85,7 @@ TEST_F(AssembleCommandTest, AssemblingTwiceGivesTheSameMemoryWithAFreshCopyOfThe
 TEST_F(AssembleCommandTest, EmptyEditorReportsTheMissingEndAndStaysUnrunnable) {
   std::memset(window->cpu->memory + 10000, 0x5a, 100);
   ModalAnswerer answerer;
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   EXPECT_TRUE(any_contains(answerer.messages, "Error: No end instruction found."));
   EXPECT_EQ(Memory(10000, 100), std::vector<unsigned char>(100, 0));
   EXPECT_FALSE(Runnable());
@@ -100,11 +101,11 @@ TEST_F(AssembleCommandTest, AFailedAssembleLeavesTheButtonsAsTheyWere) {
 
 TEST_F(AssembleCommandTest, AnyChangeAfterAssemblingAsksForAnotherAssemble) {
   editor->buffer()->text(kProgram);
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   ASSERT_TRUE(Runnable());
   Type(" ");
   EXPECT_TRUE(NeedsAssembling());
-  EXPECT_TRUE(window->assemble_button->active());
+  EXPECT_TRUE(parts(window).assemble_button->active());
 }
 
 TEST_F(AssembleCommandTest, MissingObjectsDoNothing) {
@@ -146,11 +147,11 @@ TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
       "add A #1\n"
       "jmp :loop\n"
       "end\n");
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   ASSERT_TRUE(Runnable());
   window->cpu->delay = 0;
-  window->update_mode_button->value(0);
-  window->update_mode_button->do_callback();
+  parts(window).update_mode_button->value(0);
+  parts(window).update_mode_button->do_callback();
 
   CPU* cpu = window->cpu;
   int& counter = cpu->int_registers[0];
@@ -169,7 +170,7 @@ TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
       return;
     }
     if (counted_at_assemble >= 0 && counter > counted_at_assemble + 5) {
-      ran_on = cpu->halted == 0 && cpu->started == 1 && window->stop_button->active();
+      ran_on = cpu->halted == 0 && cpu->started == 1 && parts(window).stop_button->active();
     } else if (std::chrono::steady_clock::now() < deadline) {
       return;
     }
@@ -177,7 +178,7 @@ TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
     // A queued single step ends the run's chain of timeouts and halts the machine.
     Fl::add_timeout(0.0, cpu_step, window);
   });
-  window->execute_button->do_callback();
+  parts(window).execute_button->do_callback();
   while (!finished || window->run_driver->running() || window->run_driver->StepQueued())
     Fl::wait(0.01);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "MainWindowParts.h"
 #include "SlipPrograms.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
@@ -58,7 +59,7 @@ TEST_P(AssemblyMessageTest, TheEditorComesUpWithTheLineSelectedInViewWithItsNeig
     pump_events();
     {
       ModalAnswerer answerer;
-      click(window->assemble_button);
+      click(parts(window).assemble_button);
       ASSERT_FALSE(answerer.messages.empty());
       EXPECT_EQ(answerer.messages.front(), c.alert);
     }
@@ -124,8 +125,8 @@ TEST_F(EditorTest, TheMarginNumbersTheLines) {
 class UndefinedLabelAlertTest : public EditorTest {
  protected:
   bool Runnable() {
-    return window->execute_button->active() && window->reset_button->active() &&
-           window->step_button->active();
+    return parts(window).execute_button->active() && parts(window).reset_button->active() &&
+           parts(window).step_button->active();
   }
 };
 
@@ -134,7 +135,7 @@ TEST_F(UndefinedLabelAlertTest, OneAlertListsThemAfterASuccessfulAssembly) {
   for (int i = 1; i <= 12; ++i) source += "jmp :nowhere" + std::to_string(i) + "\n";
   editor->buffer()->text((source + "end\n").c_str());
   ModalAnswerer answerer;
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   ASSERT_EQ(answerer.messages.size(), 1u);
   std::string expected;
   for (int i = 1; i <= 10; ++i) {
@@ -157,13 +158,13 @@ TEST_F(UndefinedLabelAlertTest, AnUnreachedUndefinedLabelStillRuns) {
       "end\n");
   {
     ModalAnswerer answerer;
-    click(window->assemble_button);
+    click(parts(window).assemble_button);
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_EQ(answerer.messages.front(), "Warning: label :dnoe is not defined (line 4)");
   }
   ASSERT_TRUE(Runnable());
   window->cpu->delay = 0;
-  click(window->execute_button);
+  click(parts(window).execute_button);
   ASSERT_TRUE(pump_until([&] { return window->cpu->started == 0; }));
   EXPECT_EQ(window->cpu->memory[0], 7);
   EXPECT_EQ(window->cpu->error_code, 0);
@@ -172,7 +173,7 @@ TEST_F(UndefinedLabelAlertTest, AnUnreachedUndefinedLabelStillRuns) {
 TEST_F(UndefinedLabelAlertTest, NoAlertWhenEveryLabelIsDefined) {
   editor->buffer()->text(":top\nadd A #1\ncmp A #3\niflt :top\nend\n");
   ModalAnswerer answerer;
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   EXPECT_TRUE(answerer.messages.empty());
   EXPECT_TRUE(Runnable());
 }
@@ -186,7 +187,7 @@ TEST_P(SlipAlertTest, OneAlertListsTheWarningsAndTheProgramRuns) {
   const SlipProgram& c = GetParam();
   editor->buffer()->text(c.source.c_str());
   ModalAnswerer answerer;
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   std::string expected;
   for (const std::string& warning : c.warnings)
     expected += (expected.empty() ? "" : "\n") + warning;

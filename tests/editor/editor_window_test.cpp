@@ -15,6 +15,7 @@
 #include <string>
 
 #include "EditorFixture.h"
+#include "MainWindowParts.h"
 #include "ui/editor/DocumentTitles.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
@@ -255,7 +256,7 @@ TEST_F(EditorTest, ClosingTheEditorKeepsTheTextAndEditShowsItAgain) {
   EXPECT_EQ(Text(), "end");
   EXPECT_TRUE(editor->modified());
 
-  click(window->edit_button);
+  click(parts(window).edit_button);
   EXPECT_TRUE(editor->visible());
   EXPECT_EQ(Text(), "end");
   EXPECT_EQ(Title(), "Untitled (modified)");

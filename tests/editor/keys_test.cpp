@@ -14,6 +14,7 @@
 #include <string>
 
 #include "EditorFixture.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
@@ -46,7 +47,7 @@ TEST_F(KeysTest, F7InTheEditorAssemblesItsText) {
   Key(FL_F + 7);
   EXPECT_TRUE(answerer.messages.empty()) << answerer.messages[0];
   EXPECT_FALSE(NeedsAssembling());
-  EXPECT_TRUE(window->execute_button->active());
+  EXPECT_TRUE(parts(window).execute_button->active());
 
   // A mistake is reported as the menu's "Assemble..." reports it.
   editor->buffer()->text("lod A #5\nend\n");
@@ -86,8 +87,8 @@ TEST_P(SaveKeyTest, CtrlSInTheMainWindowSavesTheEditorsText) {
 
 const SaveFocus kSaveFocus[] = {
     {"Grid", [](MainWindow* w) -> Fl_Widget* { return w->memory_region; }},
-    {"AddressField", [](MainWindow* w) -> Fl_Widget* { return w->address_input; }},
-    {"DelayField", [](MainWindow* w) -> Fl_Widget* { return w->delay_input; }},
+    {"AddressField", [](MainWindow* w) -> Fl_Widget* { return parts(w).address_input; }},
+    {"DelayField", [](MainWindow* w) -> Fl_Widget* { return parts(w).delay_input; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Focus, SaveKeyTest, ::testing::ValuesIn(kSaveFocus),
@@ -108,22 +109,23 @@ TEST_F(KeysTest, CtrlShiftF5DuringARunStopsItAndStartsOver) {
   editor->buffer()->text(":again\nadd A #1\njmp :again\nend\n");
   Key(FL_F + 7);
   ASSERT_FALSE(NeedsAssembling());
-  window->delay_input->value("20");
-  window->delay_input->do_callback();
-  click(window->execute_button);
+  parts(window).delay_input->value("20");
+  parts(window).delay_input->do_callback();
+  click(parts(window).execute_button);
   ASSERT_TRUE(pump_until([&] { return window->cpu->int_registers[0] >= 3; }));
-  ASSERT_TRUE(window->stop_button->active()) << "the run goes on";
+  ASSERT_TRUE(parts(window).stop_button->active()) << "the run goes on";
 
   MainKey(FL_F + 5, FL_CTRL | FL_SHIFT, window->memory_region);
-  EXPECT_FALSE(window->stop_button->active());
-  EXPECT_TRUE(window->execute_button->active());
-  EXPECT_TRUE(window->step_button->active());
+  EXPECT_FALSE(parts(window).stop_button->active());
+  EXPECT_TRUE(parts(window).execute_button->active());
+  EXPECT_TRUE(parts(window).step_button->active());
   EXPECT_EQ(window->cpu->pc, window->cpu->program_start);
   EXPECT_EQ(window->cpu->int_registers[0], 0);
   pump_for(0.2);
   EXPECT_EQ(window->cpu->int_registers[0], 0) << "the run has ended";
-  EXPECT_STREQ(window->int_register_outputs[0]->value(), "0");
-  EXPECT_EQ(std::string(window->pc_output->value()), std::to_string(window->cpu->program_start));
+  EXPECT_STREQ(parts(window).int_register_outputs[0]->value(), "0");
+  EXPECT_EQ(std::string(parts(window).pc_output->value()),
+            std::to_string(window->cpu->program_start));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "EditorFixture.h"
+#include "MainWindowParts.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MainWindowCallbacks.h"
@@ -72,7 +73,7 @@ class EscapeTest : public MainWindowCloseTest, public ::testing::WithParamInterf
 TEST_P(EscapeTest, EscapeLeavesTheSimulatorRunningWithoutAsking) {
   const EscapeCase& c = GetParam();
   if (c.unsaved) Type("end");
-  window->address_input->value("12");
+  parts(window).address_input->value("12");
   ModalAnswerer answerer({"Discard"});
   PressEscape(c.focus(window));
   pump_events();
@@ -81,14 +82,15 @@ TEST_P(EscapeTest, EscapeLeavesTheSimulatorRunningWithoutAsking) {
   EXPECT_TRUE(window->visible());
   EXPECT_TRUE(editor->shown());
   EXPECT_EQ(Text(), c.unsaved ? "end" : "");
-  EXPECT_STREQ(window->address_input->value(), "12");
+  EXPECT_STREQ(parts(window).address_input->value(), "12");
 }
 
 const EscapeCase kEscapeCases[] = {
     {"GridSaved", [](MainWindow* w) -> Fl_Widget* { return w->memory_region; }, false},
     {"GridUnsaved", [](MainWindow* w) -> Fl_Widget* { return w->memory_region; }, true},
-    {"AddressFieldSaved", [](MainWindow* w) -> Fl_Widget* { return w->address_input; }, false},
-    {"DelayFieldUnsaved", [](MainWindow* w) -> Fl_Widget* { return w->delay_input; }, true},
+    {"AddressFieldSaved", [](MainWindow* w) -> Fl_Widget* { return parts(w).address_input; },
+     false},
+    {"DelayFieldUnsaved", [](MainWindow* w) -> Fl_Widget* { return parts(w).delay_input; }, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(FocusAndText, EscapeTest, ::testing::ValuesIn(kEscapeCases),

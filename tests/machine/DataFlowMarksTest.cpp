@@ -10,6 +10,7 @@
 
 #include "GuiTestSupport.h"
 #include "MachineCode.h"
+#include "MainWindowParts.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 
@@ -53,9 +54,9 @@ class DataFlowMarksTest : public SimulatorTest, public ::testing::WithParamInter
       case Mark::kMemory:
         return window->memory_region;
       case Mark::kInt:
-        return window->int_register_outputs[m.n];
+        return parts(window).int_register_outputs[m.n];
       case Mark::kFloat:
-        return window->float_register_outputs[m.n];
+        return parts(window).float_register_outputs[m.n];
       default:
         return nullptr;
     }
@@ -75,12 +76,12 @@ TEST_P(DataFlowMarksTest, MarksWhatTheInstructionReadAndWrote) {
   for (size_t i = 0; i < c.program.size(); ++i) ASSERT_EQ(cpu.Step(), 0);
   ASSERT_EQ(cpu.halted, 0);
   pump_events();
-  EXPECT_EQ(window->read_widget, widget(c.read)) << "read widget";
-  EXPECT_EQ(window->write_widget, widget(c.write)) << "write widget";
+  EXPECT_EQ(parts(window).read_widget, widget(c.read)) << "read widget";
+  EXPECT_EQ(parts(window).write_widget, widget(c.write)) << "write widget";
   if (c.access_address != kAny) {
-    EXPECT_EQ(window->access_address, c.access_address);
+    EXPECT_EQ(parts(window).access_address, c.access_address);
   }
-  EXPECT_EQ(window->access_cell, -1);
+  EXPECT_EQ(parts(window).access_cell, -1);
   EXPECT_EQ(cpu.last_read, c.last_read);
   EXPECT_EQ(cpu.last_write, c.last_write);
 }
@@ -191,11 +192,11 @@ TEST_F(MachineDisplayTest, ResultsAreShownAndHighlighted) {
   cpu.Initialize();
   for (int i = 0; i < 3; ++i) cpu.Step();
   pump_events();
-  EXPECT_STREQ(window->int_register_outputs[A]->value(), "42");
-  EXPECT_EQ(window->int_register_outputs[A]->color(), FL_YELLOW);
-  EXPECT_STREQ(window->float_register_outputs[B]->value(), "42");
-  EXPECT_EQ(window->float_register_outputs[B]->color(), FL_YELLOW);
-  EXPECT_STREQ(window->pc_output->value(), "10021");
+  EXPECT_STREQ(parts(window).int_register_outputs[A]->value(), "42");
+  EXPECT_EQ(parts(window).int_register_outputs[A]->color(), FL_YELLOW);
+  EXPECT_STREQ(parts(window).float_register_outputs[B]->value(), "42");
+  EXPECT_EQ(parts(window).float_register_outputs[B]->color(), FL_YELLOW);
+  EXPECT_STREQ(parts(window).pc_output->value(), "10021");
 }
 
 TEST_F(MachineDisplayTest, AWrappedComparisonLightsLessThan) {
@@ -206,9 +207,9 @@ TEST_F(MachineDisplayTest, AWrappedComparisonLightsLessThan) {
   cpu.Step();
   cpu.Step();
   pump_events();
-  EXPECT_EQ(window->lt_box->color(), FL_GREEN);
-  EXPECT_EQ(window->eq_box->color(), FL_BLACK);
-  EXPECT_EQ(window->gt_box->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).lt_box->color(), FL_GREEN);
+  EXPECT_EQ(parts(window).eq_box->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).gt_box->color(), FL_BLACK);
 }
 
 TEST_F(MachineDisplayTest, AnFcmpWithNaNLeavesTheLitBox) {
@@ -219,8 +220,8 @@ TEST_F(MachineDisplayTest, AnFcmpWithNaNLeavesTheLitBox) {
   cpu.Initialize();
   for (int i = 0; i < 3; ++i) cpu.Step();
   pump_events();
-  EXPECT_EQ(window->gt_box->color(), FL_GREEN);
-  EXPECT_EQ(window->eq_box->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).gt_box->color(), FL_GREEN);
+  EXPECT_EQ(parts(window).eq_box->color(), FL_BLACK);
 }
 
 TEST_F(MachineDisplayTest, AnErrorLightsErrAndStopsTheMachine) {
@@ -230,10 +231,10 @@ TEST_F(MachineDisplayTest, AnErrorLightsErrAndStopsTheMachine) {
   cpu.Initialize();
   cpu.Step();
   pump_events();
-  EXPECT_EQ(window->err_box->color(), FL_RED);
+  EXPECT_EQ(parts(window).err_box->color(), FL_RED);
   EXPECT_EQ(cpu.halted, 1);
-  EXPECT_FALSE(window->step_button->active());
-  EXPECT_TRUE(window->resume_button->active());
+  EXPECT_FALSE(parts(window).step_button->active());
+  EXPECT_TRUE(parts(window).resume_button->active());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "GuiTestSupport.h"
 #include "MachineCode.h"
+#include "MainWindowParts.h"
 #include "ProgramInWindowTest.h"
 #include "UserScript.h"
 #include "machine/ObserverList.h"
@@ -73,16 +74,16 @@ TEST_F(ExecutionControlTest, ExecuteRunsTheProgramToItsEnd) {
   load({op("load", A, imm(41)), op("add", A, imm(1)), op("end")});
   cpu().delay = 0;
   UserScript user(window);
-  user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
+  user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); });
   ASSERT_TRUE(user.play());
   pump_events();
-  EXPECT_EQ(shown(window->int_register_outputs[A]), "42");
-  EXPECT_EQ(shown(window->pc_output), "10014");
+  EXPECT_EQ(shown(parts(window).int_register_outputs[A]), "42");
+  EXPECT_EQ(shown(parts(window).pc_output), "10014");
   EXPECT_EQ(buttons(), kIdle);
   EXPECT_EQ(cpu().started, 0);
   EXPECT_EQ(cpu().halted, 0);
-  EXPECT_EQ(window->err_box->color(), FL_BLACK);
-  EXPECT_EQ(window->exec_box->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).err_box->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).exec_box->color(), FL_BLACK);
 }
 
 TEST_F(ExecutionControlTest, AProgramStartingWithEndTakesOneStep) {
@@ -90,7 +91,7 @@ TEST_F(ExecutionControlTest, AProgramStartingWithEndTakesOneStep) {
   StepWatcher watcher;
   Watching watching(window, &watcher);
   UserScript user(window);
-  user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
+  user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); });
   ASSERT_TRUE(user.play());
   EXPECT_EQ(watcher.steps, 1);
   EXPECT_EQ(buttons(), kIdle);
@@ -105,12 +106,12 @@ TEST_F(ExecutionControlTest, AProgramStartingPastTheLastPcShowsItsError) {
   window->run_driver->ProgramLoaded();
   cpu().delay = 0;
   UserScript user(window);
-  user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
+  user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); });
   ASSERT_TRUE(user.play());
   pump_events();
-  EXPECT_EQ(window->err_box->color(), FL_RED);
+  EXPECT_EQ(parts(window).err_box->color(), FL_RED);
   EXPECT_EQ(buttons(), kAfterError);
-  EXPECT_EQ(shown(window->pc_output), std::to_string(start));
+  EXPECT_EQ(shown(parts(window).pc_output), std::to_string(start));
   EXPECT_EQ(cpu().error_code, CPU::kAddressError);
 }
 
@@ -123,16 +124,16 @@ TEST_F(ExecutionControlTest, StopHaltsAfterTheCurrentInstructionAndResumeGoesOn)
   int a_before_resume = -1;
   std::string buttons_when_stopped;
   UserScript user(window);
-  user.when([] { return true; }, [&] { window->execute_button->do_callback(); })
+  user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); })
       .when([&] { return cpu().int_registers[A] >= 4; },
             [&] {
-              window->stop_button->do_callback();
+              parts(window).stop_button->do_callback();
               a_at_stop = cpu().int_registers[A];
               buttons_when_stopped = buttons();
             })
       .after(0.3, [&] {
         a_before_resume = cpu().int_registers[A];
-        window->resume_button->do_callback();
+        parts(window).resume_button->do_callback();
       });
   ASSERT_TRUE(user.play());
   EXPECT_EQ(buttons_when_stopped, kStopped);
@@ -147,63 +148,63 @@ TEST_F(ExecutionControlTest, StepFromNotStartedInitialisesAndExecutesOneInstruct
   cpu().InitIntegerRegister(B, 9);
   cpu().memory[100] = 'x';  // on the video screen
   ASSERT_EQ(cpu().started, 0);
-  click(window->step_button);
+  click(parts(window).step_button);
   pump_events();
   EXPECT_EQ(cpu().int_registers[B], 0) << "initialised";
   EXPECT_EQ(cpu().memory[100], 0) << "screen cleared";
-  EXPECT_EQ(shown(window->int_register_outputs[A]), "5");
-  EXPECT_EQ(shown(window->pc_output), "10007");
+  EXPECT_EQ(shown(parts(window).int_register_outputs[A]), "5");
+  EXPECT_EQ(shown(parts(window).pc_output), "10007");
   EXPECT_EQ(cpu().halted, 1);
-  EXPECT_TRUE(window->resume_button->active());
+  EXPECT_TRUE(parts(window).resume_button->active());
 
   cpu().InitIntegerRegister(B, 9);
-  click(window->step_button);
+  click(parts(window).step_button);
   pump_events();
   EXPECT_EQ(cpu().int_registers[B], 9) << "a started run steps on without initialising";
-  EXPECT_EQ(shown(window->int_register_outputs[A]), "6");
-  EXPECT_EQ(shown(window->pc_output), "10014");
+  EXPECT_EQ(shown(parts(window).int_register_outputs[A]), "6");
+  EXPECT_EQ(shown(parts(window).pc_output), "10014");
 }
 
 TEST_F(ExecutionControlTest, StepOnEndReturnsToIdleAndTheNextStepStartsOver) {
   load({op("load", A, imm(5)), op("end")});
-  click(window->step_button);
+  click(parts(window).step_button);
   pump_events();
-  click(window->step_button);
+  click(parts(window).step_button);
   pump_events();
   EXPECT_EQ(buttons(), kIdle);
   EXPECT_EQ(cpu().started, 0);
-  EXPECT_EQ(shown(window->pc_output), "10007");
+  EXPECT_EQ(shown(parts(window).pc_output), "10007");
 
   cpu().InitIntegerRegister(B, 9);
   cpu().sp = 2400;
-  click(window->step_button);
+  click(parts(window).step_button);
   pump_events();
   EXPECT_EQ(cpu().int_registers[B], 0);
   EXPECT_EQ(cpu().sp, 2000);
-  EXPECT_EQ(shown(window->pc_output), "10007");
+  EXPECT_EQ(shown(parts(window).pc_output), "10007");
   EXPECT_EQ(cpu().started, 1);
 }
 
 TEST_F(ExecutionControlTest, ResetInitialisesAndStopsAtTheProgramStart) {
   load({op("load", A, imm(5)), op("push", imm(1)), op("end")});
-  click(window->step_button);
-  click(window->step_button);
+  click(parts(window).step_button);
+  click(parts(window).step_button);
   pump_events();
   ASSERT_EQ(cpu().sp, 2004);
-  window->step_button->deactivate();
-  click(window->reset_button);
+  parts(window).step_button->deactivate();
+  click(parts(window).reset_button);
   pump_events();
-  EXPECT_EQ(shown(window->pc_output), "10000");
-  EXPECT_EQ(shown(window->sp_output), "2000");
-  EXPECT_EQ(shown(window->int_register_outputs[A]), "0");
+  EXPECT_EQ(shown(parts(window).pc_output), "10000");
+  EXPECT_EQ(shown(parts(window).sp_output), "2000");
+  EXPECT_EQ(shown(parts(window).int_register_outputs[A]), "0");
   EXPECT_EQ(cpu().halted, 1);
   EXPECT_EQ(cpu().started, 1);
-  EXPECT_TRUE(window->step_button->active());
+  EXPECT_TRUE(parts(window).step_button->active());
 
   UserScript user(window);
-  user.when([] { return true; }, [&] { window->resume_button->do_callback(); });
+  user.when([] { return true; }, [&] { parts(window).resume_button->do_callback(); });
   ASSERT_TRUE(user.play());
-  EXPECT_EQ(shown(window->int_register_outputs[A]), "5");
+  EXPECT_EQ(shown(parts(window).int_register_outputs[A]), "5");
   EXPECT_EQ(buttons(), kIdle);
 }
 
@@ -216,13 +217,13 @@ TEST_F(ExecutionControlTest, ExitStopsAndResumeRunsFromTheStartWithTheRegistersK
   std::string buttons_after_exit;
   std::string pc_after_exit;
   auto exited = [&] { return cpu().halted == 1 && cpu().pc == 10000; };
-  auto resume = [&] { window->resume_button->do_callback(); };
+  auto resume = [&] { parts(window).resume_button->do_callback(); };
   UserScript user(window);
-  user.when([] { return true; }, [&] { window->execute_button->do_callback(); })
+  user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); })
       .when(exited,
             [&] {
               buttons_after_exit = buttons();
-              pc_after_exit = shown(window->pc_output);
+              pc_after_exit = shown(parts(window).pc_output);
               resume();
             })
       .when(exited, resume);
@@ -268,14 +269,14 @@ TEST_F(ExecutionControlTest, ExecuteAfterAnErrorRunsOnlyOneDriverChain) {
     if (cpu().started == 0 && window->run_driver->running()) ++steps_after_end;
     if (watcher.last_depth && watcher.last_depth != first_run_depth) second_run_deeper = true;
   });
-  user.when([] { return true; }, [&] { window->execute_button->do_callback(); })
+  user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); })
       .when([&] { return cpu().halted == 1; }, [] {})
       .after(0.25, [&] {
         buttons_after_error = buttons();
-        err_lit = window->err_box->color() == FL_RED;
+        err_lit = parts(window).err_box->color() == FL_RED;
         second_run = true;
         steps_before_second_run = watcher.steps;
-        window->execute_button->do_callback();
+        parts(window).execute_button->do_callback();
       });
   ASSERT_TRUE(user.play());
   steps_of_second_run = watcher.steps - steps_before_second_run;
@@ -285,7 +286,7 @@ TEST_F(ExecutionControlTest, ExecuteAfterAnErrorRunsOnlyOneDriverChain) {
   EXPECT_EQ(steps_after_end, 0);
   ASSERT_NE(first_run_depth, nullptr);
   EXPECT_FALSE(second_run_deeper) << "the second run's steps ran nested in the first chain";
-  EXPECT_EQ(window->err_box->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).err_box->color(), FL_BLACK);
   EXPECT_EQ(buttons(), kIdle);
 }
 
@@ -294,14 +295,14 @@ TEST_F(ExecutionControlTest, StepAfterStopExecutesExactlyOneInstruction) {
   load({op("add", A, imm(1)), jump("jmp", 10000)});
   int a_before_step = -1;
   UserScript user(window);
-  user.when([] { return true; }, [&] { window->execute_button->do_callback(); })
+  user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); })
       .when([&] { return cpu().int_registers[A] >= 3; },
-            [&] { window->stop_button->do_callback(); })
+            [&] { parts(window).stop_button->do_callback(); })
       .after(0.25, [&] {
         // pc is at the add: one step adds one.
         cpu().pc = 10000;
         a_before_step = cpu().int_registers[A];
-        window->step_button->do_callback();
+        parts(window).step_button->do_callback();
       });
   ASSERT_TRUE(user.play());
   pump_for(0.3);
@@ -317,8 +318,8 @@ TEST_F(ExecutionControlTest, ALongRunDoesNotNestEventLoops) {
   // machine is still in the run's first tenth when the first turn of the event loop is sampled.
   load({op("add", A, imm(1)), op("cmp", A, imm(3333334)), jump("ifne", 10000), op("end")});
   cpu().delay = 0;
-  window->update_mode_button->value(0);
-  window->update_mode_button->do_callback();
+  parts(window).update_mode_button->value(0);
+  parts(window).update_mode_button->do_callback();
   const char* deepest_early = nullptr;
   const char* deepest = nullptr;
   int samples = 0;
@@ -332,7 +333,7 @@ TEST_F(ExecutionControlTest, ALongRunDoesNotNestEventLoops) {
     if (cpu().int_registers[A] < 333334 && (!deepest_early || here < deepest_early))
       deepest_early = here;
   });
-  user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
+  user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); });
   ASSERT_TRUE(user.play(120.0));
   EXPECT_EQ(cpu().int_registers[A], 3333334);
   ASSERT_NE(deepest_early, nullptr);
@@ -364,8 +365,9 @@ TEST_P(ButtonTableTest, SetsTheButtonsOfItsRow) {
     cpu().delay = 0;
     cpu().Initialize();
     cpu().started = 0;
-    Fl_Widget* all[] = {window->execute_button, window->stop_button, window->resume_button,
-                        window->step_button, window->reset_button};
+    Fl_Widget* all[] = {parts(window).execute_button, parts(window).stop_button,
+                        parts(window).resume_button, parts(window).step_button,
+                        parts(window).reset_button};
     for (Fl_Widget* b : all) start == '1' ? b->activate() : b->deactivate();
     std::string after;
     UserScript user(window);
@@ -387,13 +389,16 @@ const std::vector<Instruction> kJustEnd{op("end")};
 INSTANTIATE_TEST_SUITE_P(
     EveryRow, ButtonTableTest,
     ::testing::Values(
-        ButtonRow{"execute", kJustEnd, [](MainWindow* w) { execute_cb(w->execute_button, w); },
+        ButtonRow{"execute", kJustEnd,
+                  [](MainWindow* w) { execute_cb(parts(w).execute_button, w); }, "01000"},
+        ButtonRow{"stop", kJustEnd, [](MainWindow* w) { stop_cb(parts(w).stop_button, w); },
+                  "10111"},
+        ButtonRow{"resume", kJustEnd, [](MainWindow* w) { resume_cb(parts(w).resume_button, w); },
                   "01000"},
-        ButtonRow{"stop", kJustEnd, [](MainWindow* w) { stop_cb(w->stop_button, w); }, "10111"},
-        ButtonRow{"resume", kJustEnd, [](MainWindow* w) { resume_cb(w->resume_button, w); },
-                  "01000"},
-        ButtonRow{"step", kJustEnd, [](MainWindow* w) { step_cb(w->step_button, w); }, "10111"},
-        ButtonRow{"reset", kJustEnd, [](MainWindow* w) { reset_cb(w->reset_button, w); }, "10011"},
+        ButtonRow{"step", kJustEnd, [](MainWindow* w) { step_cb(parts(w).step_button, w); },
+                  "10111"},
+        ButtonRow{"reset", kJustEnd, [](MainWindow* w) { reset_cb(parts(w).reset_button, w); },
+                  "10011"},
         ButtonRow{"end reached by the run driver", kJustEnd,
                   [](MainWindow* w) {
                     w->run_driver->Start();
@@ -414,13 +419,13 @@ class HeldStepTest : public ExecutionControlTest {
  protected:
   // Presses the Step button and keeps it held: it steps now and repeats while held.
   void hold_step() {
-    Fl_Repeat_Button* b = window->step_button;
+    Fl_Repeat_Button* b = parts(window).step_button;
     Fl::e_x = b->x() + b->w() / 2;
     Fl::e_y = b->y() + b->h() / 2;
     b->handle(FL_PUSH);
   }
   void TearDown() override {
-    window->step_button->handle(FL_RELEASE);
+    parts(window).step_button->handle(FL_RELEASE);
     ExecutionControlTest::TearDown();
   }
 };
@@ -453,13 +458,15 @@ TEST_F(HeldStepTest, ExecuteAndResumeStopTheRepetition) {
     UserScript user(window);
     user.when(
         [] { return true; },
-        [&] { (with_resume ? window->resume_button : window->execute_button)->do_callback(); });
+        [&] {
+          (with_resume ? parts(window).resume_button : parts(window).execute_button)->do_callback();
+        });
     ASSERT_TRUE(user.play());
     ASSERT_EQ(cpu().started, 0) << "the run reached its end";
     pump_for(1.0);
     EXPECT_EQ(cpu().started, 0) << "no step followed the run";
     EXPECT_EQ(buttons(), kIdle);
-    window->step_button->handle(FL_RELEASE);
+    parts(window).step_button->handle(FL_RELEASE);
   }
 }
 
@@ -467,22 +474,23 @@ TEST_F(HeldStepTest, ExecuteAndResumeStopTheRepetition) {
 
 TEST_F(ExecutionControlTest, WithUpdateModeOffTheFullDisplayReturnsWhenTheRunPauses) {
   load({op("load", A, imm(1)), op("add", A, imm(1)), op("end")});
-  window->update_mode_button->value(0);
-  window->update_mode_button->do_callback();
-  ASSERT_EQ(window->update_mode, 0);
+  parts(window).update_mode_button->value(0);
+  parts(window).update_mode_button->do_callback();
+  ASSERT_EQ(parts(window).update_mode, 0);
   bool enabled_while_running = false;
   UserScript user(window);
   user.observe([&] {
-    if (window->run_driver->running() && window->display_enabled == 1) enabled_while_running = true;
+    if (window->run_driver->running() && parts(window).display_enabled == 1)
+      enabled_while_running = true;
   });
-  user.when([] { return true; }, [&] { window->execute_button->do_callback(); });
+  user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); });
   ASSERT_TRUE(user.play());
   EXPECT_FALSE(enabled_while_running);
-  EXPECT_EQ(window->display_enabled, 1);
+  EXPECT_EQ(parts(window).display_enabled, 1);
 
-  click(window->step_button);
+  click(parts(window).step_button);
   pump_events();
-  EXPECT_EQ(window->display_enabled, 1) << "after a single step everything is shown";
+  EXPECT_EQ(parts(window).display_enabled, 1) << "after a single step everything is shown";
 }
 
 // --- The delay controls ---
@@ -495,11 +503,11 @@ TEST_F(ExecutionControlTest, TheDelayInputAcceptsNonNegativeDecimalNumbers) {
                {"  +75ms", 75}, {"-1", 75}, {"1000000", 1000000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    window->delay_input->value(c.text);
-    window->delay_input->do_callback();
+    parts(window).delay_input->value(c.text);
+    parts(window).delay_input->do_callback();
     EXPECT_EQ(cpu().delay, c.delay);
     // The field shows the delay taken, not text read as something else.
-    EXPECT_EQ(std::string(window->delay_input->value()), std::to_string(c.delay));
+    EXPECT_EQ(std::string(parts(window).delay_input->value()), std::to_string(c.delay));
   }
 }
 
@@ -511,20 +519,20 @@ TEST_F(ExecutionControlTest, TheRollerSetsTheDelayAndShowsIt) {
   } cases[] = {{1.0, 1000, "1000"}, {0.5, 500, "500"}, {0.0019, 1, "1"}, {0.0, 0, "0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.roller);
-    window->delay_roller->value(c.roller);
-    window->delay_roller->do_callback();
+    parts(window).delay_roller->value(c.roller);
+    parts(window).delay_roller->do_callback();
     EXPECT_EQ(cpu().delay, c.delay);
-    EXPECT_STREQ(window->delay_input->value(), c.shown);
+    EXPECT_STREQ(parts(window).delay_input->value(), c.shown);
   }
 }
 
 TEST_F(ExecutionControlTest, TypingADelayLeavesTheRollerWhereItIs) {
   EXPECT_EQ(cpu().delay, 25);
-  EXPECT_EQ(window->delay_roller->value(), 0.0);
-  window->delay_input->value("300");
-  window->delay_input->do_callback();
+  EXPECT_EQ(parts(window).delay_roller->value(), 0.0);
+  parts(window).delay_input->value("300");
+  parts(window).delay_input->do_callback();
   EXPECT_EQ(cpu().delay, 300);
-  EXPECT_EQ(window->delay_roller->value(), 0.0);
+  EXPECT_EQ(parts(window).delay_roller->value(), 0.0);
 }
 
 // --- Callbacks without their objects ---
@@ -545,9 +553,9 @@ TEST(ExecutionCallbacks, DoNothingWithoutAWindow) {
 TEST_F(ExecutionControlTest, CallbacksDoNothingWithoutAMachine) {
   CPU* machine = window->cpu;
   window->cpu = nullptr;
-  execute_cb(window->execute_button, window);
-  step_cb(window->step_button, window);
-  reset_cb(window->reset_button, window);
+  execute_cb(parts(window).execute_button, window);
+  step_cb(parts(window).step_button, window);
+  reset_cb(parts(window).reset_button, window);
   cpu_execute(window);
   EXPECT_FALSE(Fl::has_timeout(cpu_execute, window));
   EXPECT_FALSE(Fl::has_timeout(cpu_step, window));

@@ -8,6 +8,7 @@
 
 #include "GuiTestSupport.h"
 #include "MachineCode.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/RunDriver.h"
@@ -26,11 +27,11 @@ class ProgramInWindowTest : public SimulatorTest {
   // Execute, Stop, Resume, Step and Reset, '1' for active.
   std::string buttons() {
     std::string s;
-    for (Fl_Widget* b : {static_cast<Fl_Widget*>(window->execute_button),
-                         static_cast<Fl_Widget*>(window->stop_button),
-                         static_cast<Fl_Widget*>(window->resume_button),
-                         static_cast<Fl_Widget*>(window->step_button),
-                         static_cast<Fl_Widget*>(window->reset_button)})
+    for (Fl_Widget* b : {static_cast<Fl_Widget*>(parts(window).execute_button),
+                         static_cast<Fl_Widget*>(parts(window).stop_button),
+                         static_cast<Fl_Widget*>(parts(window).resume_button),
+                         static_cast<Fl_Widget*>(parts(window).step_button),
+                         static_cast<Fl_Widget*>(parts(window).reset_button)})
       s += b->active() ? '1' : '0';
     return s;
   }

@@ -14,6 +14,7 @@
 
 #include "GuiTestSupport.h"
 #include "MachineCode.h"
+#include "MainWindowParts.h"
 #include "ProgramInWindowTest.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
@@ -33,8 +34,8 @@ class RunDriverFaults : public ProgramInWindowTest {
  protected:
   // Typed into the delay input and confirmed with Enter.
   void type_delay(const char* milliseconds) {
-    window->delay_input->value(milliseconds);
-    window->delay_input->do_callback();
+    parts(window).delay_input->value(milliseconds);
+    parts(window).delay_input->do_callback();
   }
 
   // The colour the user sees in the middle of a widget.
@@ -54,16 +55,16 @@ TEST_F(RunDriverFaults, StepThenExecuteOrResumeWithinTheDelayRuns) {
     SCOPED_TRACE(resume ? "Resume" : "Execute");
     load(kCountForever);
     type_delay("1000");
-    click(window->step_button);
+    click(parts(window).step_button);
     pump_for(0.2);
-    click(resume ? window->resume_button : window->execute_button);
+    click(resume ? parts(window).resume_button : parts(window).execute_button);
     ASSERT_EQ(buttons(), kRunning);
     const int a_at_click = cpu().int_registers[A];
     pump_for(2.5);  // the first instruction at once, then one a second
     EXPECT_GT(cpu().int_registers[A], a_at_click) << "the run does not execute";
     EXPECT_EQ(buttons(), kRunning);
     EXPECT_TRUE(window->run_driver->running());
-    click(window->stop_button);
+    click(parts(window).stop_button);
     EXPECT_EQ(buttons(), kStopped);
   }
 }
@@ -75,23 +76,24 @@ class StopAtEveryDelay : public RunDriverFaults, public ::testing::WithParamInte
 TEST_P(StopAtEveryDelay, StopsAtOnceAndTheWindowStaysLive) {
   load(kCountForever);
   type_delay(std::to_string(GetParam()).c_str());
-  click(window->execute_button);
+  click(parts(window).execute_button);
   ASSERT_TRUE(pump_until([&] { return cpu().int_registers[A] >= 1; }));
 
   // A click on the screen's colour button during the delay: its new colour is drawn.
-  const Rgb before = seen(window->color_button);
-  click(window->color_button);
+  const Rgb before = seen(parts(window).color_button);
+  click(parts(window).color_button);
   pump_for(0.05);
-  EXPECT_FALSE(seen(window->color_button) == before) << "the window did not repaint during the run";
+  EXPECT_FALSE(seen(parts(window).color_button) == before)
+      << "the window did not repaint during the run";
 
-  click(window->stop_button);
+  click(parts(window).stop_button);
   EXPECT_EQ(cpu().halted, 1);
   EXPECT_FALSE(window->run_driver->running());
   EXPECT_EQ(buttons(), kStopped);
   const int a_at_stop = cpu().int_registers[A];
   pump_for(0.1);
   EXPECT_EQ(cpu().int_registers[A], a_at_stop) << "the machine ran on after Stop";
-  EXPECT_EQ(seen(window->exec_box), kBlack);
+  EXPECT_EQ(seen(parts(window).exec_box), kBlack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, StopAtEveryDelay, ::testing::Values(0, 25, 1000, 100000),
@@ -115,19 +117,19 @@ TEST_P(PauseShowsFullDisplays, WhateverUpdateModeWas) {
   const PauseCase& c = GetParam();
   load(c.program);
   type_delay("0");
-  window->update_mode_button->value(0);
-  window->update_mode_button->do_callback();
-  click(c.single_step ? static_cast<Fl_Widget*>(window->step_button)
-                      : static_cast<Fl_Widget*>(window->execute_button));
+  parts(window).update_mode_button->value(0);
+  parts(window).update_mode_button->do_callback();
+  click(c.single_step ? static_cast<Fl_Widget*>(parts(window).step_button)
+                      : static_cast<Fl_Widget*>(parts(window).execute_button));
   if (c.stop) {
     pump_for(0.1);
-    click(window->stop_button);
+    click(parts(window).stop_button);
   }
   ASSERT_TRUE(pump_until([&] { return cpu().halted == 1 && !window->run_driver->running(); }));
   pump_events();
-  EXPECT_EQ(seen(window->err_box), c.err);
-  EXPECT_EQ(seen(window->int_register_outputs[A]), kYellow) << "the register written last";
-  EXPECT_STREQ(window->int_register_outputs[A]->value(),
+  EXPECT_EQ(seen(parts(window).err_box), c.err);
+  EXPECT_EQ(seen(parts(window).int_register_outputs[A]), kYellow) << "the register written last";
+  EXPECT_STREQ(parts(window).int_register_outputs[A]->value(),
                std::to_string(cpu().int_registers[A]).c_str());
 }
 
@@ -145,11 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
 // memory until an assembly succeeds.
 TEST_F(RunDriverFaults, ResumeIsInactiveOnceTheProgramChanged) {
   window->editor->buffer()->text(":loop\nadd A #1\njmp :loop\nend\n");
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   type_delay("0");
-  click(window->execute_button);
+  click(parts(window).execute_button);
   pump_for(0.1);
-  click(window->stop_button);
+  click(parts(window).stop_button);
   ASSERT_EQ(buttons(), kStopped);
 
   window->editor->buffer()->insert(0, " ");  // typed into the editor
@@ -157,21 +159,21 @@ TEST_F(RunDriverFaults, ResumeIsInactiveOnceTheProgramChanged) {
   {
     ModalAnswerer answerer;
     window->editor->buffer()->text(":loop\nadd A #1,\njmp :loop\n");
-    click(window->assemble_button);
+    click(parts(window).assemble_button);
     pump_events();
     EXPECT_FALSE(answerer.messages.empty());
   }
   EXPECT_EQ(buttons(), kAllInactive);
 
   window->editor->buffer()->text(":loop\nadd A #1\njmp :loop\nend\n");
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   EXPECT_EQ(buttons(), "10011");
-  click(window->execute_button);
+  click(parts(window).execute_button);
   pump_for(0.05);
   window->editor->buffer()->insert(
       0, " ");  // changed while running: Stop still stops, and nothing else is offered
   EXPECT_EQ(buttons(), kRunning);
-  click(window->stop_button);
+  click(parts(window).stop_button);
   EXPECT_EQ(buttons(), kAllInactive);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "machine/ObserverList.h"
 #include "ui/editor/EditorWindow.h"
@@ -70,7 +71,7 @@ class RunMonkey : public SimulatorTest {
   void assemble(const char* text) {
     ModalAnswerer answerer;
     window->editor->buffer()->text(text);
-    click(window->assemble_button);
+    click(parts(window).assemble_button);
     pump_events();
   }
 
@@ -78,29 +79,29 @@ class RunMonkey : public SimulatorTest {
   std::string act(std::mt19937& random) {
     switch (random() % 11) {
       case 0:
-        press_if_active(window->execute_button);
+        press_if_active(parts(window).execute_button);
         return "Execute";
       case 1:
-        press_if_active(window->stop_button);
+        press_if_active(parts(window).stop_button);
         return "Stop";
       case 2:
-        press_if_active(window->resume_button);
+        press_if_active(parts(window).resume_button);
         return "Resume";
       case 3:
       case 4:
-        press_if_active(window->step_button);
+        press_if_active(parts(window).step_button);
         return "Step";
       case 5:
-        press_if_active(window->reset_button);
+        press_if_active(parts(window).reset_button);
         return "Reset";
       case 6:
-        window->update_mode_button->value(!window->update_mode_button->value());
-        window->update_mode_button->do_callback();
+        parts(window).update_mode_button->value(!parts(window).update_mode_button->value());
+        parts(window).update_mode_button->do_callback();
         return "Update Mode";
       case 7: {
-        Fl_Light_Button* modes[] = {window->user_mode_button, window->sp_mode_button,
-                                    window->pc_mode_button, window->mem_mode_button,
-                                    window->vid_mode_button};
+        Fl_Light_Button* modes[] = {parts(window).user_mode_button, parts(window).sp_mode_button,
+                                    parts(window).pc_mode_button, parts(window).mem_mode_button,
+                                    parts(window).vid_mode_button};
         Fl_Light_Button* mode = modes[random() % 5];
         mode->setonly();
         mode->do_callback();
@@ -108,8 +109,8 @@ class RunMonkey : public SimulatorTest {
       }
       case 8: {
         const std::string delay = std::to_string(kDelays[random() % 4]);
-        window->delay_input->value(delay.c_str());
-        window->delay_input->do_callback();
+        parts(window).delay_input->value(delay.c_str());
+        parts(window).delay_input->do_callback();
         return "delay " + delay;
       }
       case 9: {
@@ -130,14 +131,14 @@ class RunMonkey : public SimulatorTest {
     ASSERT_FALSE(Fl::has_idle(cpu_execute, window) && Fl::has_timeout(cpu_execute, window))
         << "two run chains";
     ASSERT_EQ(driver.running(), chain_armed()) << "a run chain that nobody drives, or none";
-    const bool stale = window->program_stale;
+    const bool stale = parts(window).program_stale;
     if (driver.running()) {
-      ASSERT_FALSE(stale && window->execute_button->active());
-      ASSERT_TRUE(window->stop_button->active());
-      ASSERT_FALSE(window->execute_button->active());
-      ASSERT_FALSE(window->resume_button->active());
-      ASSERT_FALSE(window->step_button->active());
-      ASSERT_FALSE(window->reset_button->active());
+      ASSERT_FALSE(stale && parts(window).execute_button->active());
+      ASSERT_TRUE(parts(window).stop_button->active());
+      ASSERT_FALSE(parts(window).execute_button->active());
+      ASSERT_FALSE(parts(window).resume_button->active());
+      ASSERT_FALSE(parts(window).step_button->active());
+      ASSERT_FALSE(parts(window).reset_button->active());
       ASSERT_EQ(cpu.halted, 0);
       if (cpu.delay <= 25) {
         const long before = counter.count;
@@ -145,14 +146,14 @@ class RunMonkey : public SimulatorTest {
             << "a running machine does not advance";
       }
     } else {
-      ASSERT_FALSE(window->stop_button->active());
-      ASSERT_EQ(window->execute_button->active() != 0, !stale);
-      ASSERT_EQ(window->reset_button->active() != 0, !stale);
+      ASSERT_FALSE(parts(window).stop_button->active());
+      ASSERT_EQ(parts(window).execute_button->active() != 0, !stale);
+      ASSERT_EQ(parts(window).reset_button->active() != 0, !stale);
       if (stale) {
-        ASSERT_FALSE(window->resume_button->active());
-        ASSERT_FALSE(window->step_button->active());
+        ASSERT_FALSE(parts(window).resume_button->active());
+        ASSERT_FALSE(parts(window).step_button->active());
       }
-      ASSERT_EQ(window->display_enabled, 1) << "a paused run shows the reduced display";
+      ASSERT_EQ(parts(window).display_enabled, 1) << "a paused run shows the reduced display";
       if (!driver.StepQueued()) {
         const long before = counter.count;
         pump_for(0.03);
@@ -188,7 +189,7 @@ TEST_F(RunMonkey, RunControlHoldsUnderRandomPresses) {
     if (HasFatalFailure()) return;
     ++actions;
   }
-  press_if_active(window->stop_button);
+  press_if_active(parts(window).stop_button);
   EXPECT_GT(actions, 10);
 }
 

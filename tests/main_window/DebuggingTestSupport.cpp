@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/ExecutionControl.h"
@@ -29,14 +30,14 @@ const char* const kCountingLoop =
 
 void DebuggingTest::SetUp() {
   SimulatorTest::SetUp();
-  window->delay_input->value("0");
-  window->delay_input->do_callback();
+  parts(window).delay_input->value("0");
+  parts(window).delay_input->do_callback();
 }
 
 void DebuggingTest::Assemble(const std::string& source) {
   window->editor->buffer()->text(source.c_str());
   ModalAnswerer answerer;
-  click(window->assemble_button);
+  click(parts(window).assemble_button);
   EXPECT_TRUE(answerer.messages.empty()) << answerer.messages.front();
 }
 
@@ -120,20 +121,20 @@ void DebuggingTest::Key(int key, int state, Fl_Widget* focus) {
 
 void DebuggingTest::RunAndWait(Fl_Widget* button) {
   click(button);
-  ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
+  ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
   pump_events();
 }
 
 void DebuggingTest::StepOnce() {
-  click(window->step_button);
+  click(parts(window).step_button);
   ASSERT_TRUE(pump_until([&] { return !Fl::has_timeout(cpu_step, window); }));
   pump_events();
 }
 
 bool DebuggingTest::ShowsStopButtons() const {
-  return window->execute_button->active() && !window->stop_button->active() &&
-         window->resume_button->active() && window->step_button->active() &&
-         window->reset_button->active();
+  return parts(window).execute_button->active() && !parts(window).stop_button->active() &&
+         parts(window).resume_button->active() && parts(window).step_button->active() &&
+         parts(window).reset_button->active();
 }
 
 Rgb DebuggingTest::RowEdge(int row) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "DebuggingTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "machine/ExecutionHistory.h"
 #include "ui/main_window/MainWindow.h"
@@ -41,15 +42,15 @@ class BackTest : public DebuggingTest, public ::testing::WithParamInterface<Back
           << '\n';
     };
     for (int n = 0; n < 8; ++n) {
-      output("int", window->int_register_outputs[n]);
-      output("float", window->float_register_outputs[n]);
+      output("int", parts(window).int_register_outputs[n]);
+      output("float", parts(window).float_register_outputs[n]);
     }
-    output("pc", window->pc_output);
-    output("sp", window->sp_output);
-    out << "lt eq gt " << window->lt_box->color() << ' ' << window->eq_box->color() << ' '
-        << window->gt_box->color() << " err " << window->err_box->color() << " exec "
-        << window->exec_box->color() << '\n';
-    out << "read " << window->read_widget << " write " << window->write_widget << '\n';
+    output("pc", parts(window).pc_output);
+    output("sp", parts(window).sp_output);
+    out << "lt eq gt " << parts(window).lt_box->color() << ' ' << parts(window).eq_box->color()
+        << ' ' << parts(window).gt_box->color() << " err " << parts(window).err_box->color()
+        << " exec " << parts(window).exec_box->color() << '\n';
+    out << "read " << parts(window).read_widget << " write " << parts(window).write_widget << '\n';
     const CPU* cpu = window->cpu;
     out << "marks " << cpu->last_read << ' ' << cpu->last_write << ' ' << cpu->last_access << '\n';
     unsigned long sum = 0;
@@ -72,18 +73,18 @@ TEST_P(BackTest, BackShowsTheShorterRunAndStepShowsTheLongerAgain) {
   Assemble(program.source);
   for (int back : {1, 2, program.steps - 1}) {
     SCOPED_TRACE(std::to_string(back) + " back");
-    click(window->reset_button);
+    click(parts(window).reset_button);
     Steps(program.steps - back);
     const std::string shorter = Shown();
     Steps(back);
     const std::string longer = Shown();
 
     for (int i = 0; i < back; ++i) {
-      ASSERT_TRUE(window->back_button->active()) << i;
-      click(window->back_button);
+      ASSERT_TRUE(parts(window).back_button->active()) << i;
+      click(parts(window).back_button);
     }
     EXPECT_EQ(Shown(), shorter);
-    EXPECT_TRUE(window->back_button->active()) << "one step is left to undo";
+    EXPECT_TRUE(parts(window).back_button->active()) << "one step is left to undo";
     Steps(back);
     EXPECT_EQ(Shown(), longer);
   }
@@ -118,49 +119,49 @@ class BackButtonTest : public DebuggingTest {};
 
 TEST_F(BackButtonTest, InactiveWithNothingToUndoAfterExecuteResetAndAssembly) {
   Assemble("load A #1\n:loop\nadd A #1\ncmp A #50\niflt :loop\nend\n");
-  EXPECT_FALSE(window->back_button->active());
+  EXPECT_FALSE(parts(window).back_button->active());
   StepOnce();
-  EXPECT_TRUE(window->back_button->active());
-  click(window->back_button);
-  EXPECT_FALSE(window->back_button->active()) << "back at the start";
+  EXPECT_TRUE(parts(window).back_button->active());
+  click(parts(window).back_button);
+  EXPECT_FALSE(parts(window).back_button->active()) << "back at the start";
   EXPECT_EQ(window->cpu->int_registers[0], 0);
-  EXPECT_STREQ(window->int_register_outputs[0]->value(), "0");
+  EXPECT_STREQ(parts(window).int_register_outputs[0]->value(), "0");
 
   ClickRow(RowOf("cmp A #50"));
   StepOnce();
-  window->execute_button->do_callback();
-  EXPECT_FALSE(window->back_button->active()) << "during a run";
-  ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
-  EXPECT_TRUE(window->back_button->active());
-  RunAndWait(window->resume_button);
+  parts(window).execute_button->do_callback();
+  EXPECT_FALSE(parts(window).back_button->active()) << "during a run";
+  ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
+  EXPECT_TRUE(parts(window).back_button->active());
+  RunAndWait(parts(window).resume_button);
   EXPECT_EQ(window->cpu->int_registers[0], 3);
-  click(window->back_button);
+  click(parts(window).back_button);
   EXPECT_EQ(window->cpu->int_registers[0], 2) << "the add before the breakpoint undone";
-  EXPECT_STREQ(window->int_register_outputs[0]->value(), "2");
-  click(window->back_button);
-  click(window->back_button);
+  EXPECT_STREQ(parts(window).int_register_outputs[0]->value(), "2");
+  click(parts(window).back_button);
+  click(parts(window).back_button);
   EXPECT_EQ(window->cpu->int_registers[0], 2) << "past the iflt and the cmp";
-  click(window->back_button);
-  click(window->back_button);
+  click(parts(window).back_button);
+  click(parts(window).back_button);
   EXPECT_EQ(window->cpu->int_registers[0], 0) << "Execute started afresh: back to its start";
-  EXPECT_FALSE(window->back_button->active());
+  EXPECT_FALSE(parts(window).back_button->active());
 
   StepOnce();
-  click(window->reset_button);
-  EXPECT_FALSE(window->back_button->active()) << "after Reset";
+  click(parts(window).reset_button);
+  EXPECT_FALSE(parts(window).back_button->active()) << "after Reset";
   StepOnce();
   Assemble("load A #1\nend\n");
-  EXPECT_FALSE(window->back_button->active()) << "after an assembly";
+  EXPECT_FALSE(parts(window).back_button->active()) << "after an assembly";
 }
 
 TEST_F(BackButtonTest, ShiftF10GoesBackWhateverHasTheFocus) {
   Assemble("load A #1\nadd A #2\nend\n");
   Key(FL_F + 10);
-  Key(FL_F + 10, 0, window->delay_input);
+  Key(FL_F + 10, 0, parts(window).delay_input);
   EXPECT_EQ(window->cpu->int_registers[0], 3);
-  Key(FL_F + 10, FL_SHIFT, window->address_input);
+  Key(FL_F + 10, FL_SHIFT, parts(window).address_input);
   EXPECT_EQ(window->cpu->int_registers[0], 1);
-  EXPECT_STREQ(window->int_register_outputs[0]->value(), "1");
+  EXPECT_STREQ(parts(window).int_register_outputs[0]->value(), "1");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "DebuggingTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/Breakpoints.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
@@ -44,8 +45,8 @@ TEST_F(BreakpointTest, AClickOnARowMarksItsStatementInTheListingAndTheGrid) {
   EXPECT_EQ(RowEdge(row), kBreakpointRed);
   EXPECT_FALSE(kBreakpointRed == RowEdge(row + 1)) << "no breakpoint mark";
 
-  window->address_input->value("10000");
-  window->address_input->do_callback();
+  parts(window).address_input->value("10000");
+  parts(window).address_input->do_callback();
   pump_events();
   EXPECT_EQ(window->memory_region->line_cells[kStore - 10000]->color(), FL_RED);
   EXPECT_EQ(window->memory_region->line_cells[kCmp - 10000]->color(), FL_BLACK);
@@ -61,29 +62,29 @@ TEST_F(BreakpointTest, AClickOnARowMarksItsStatementInTheListingAndTheGrid) {
 TEST_F(BreakpointTest, ARunStopsBeforeTheMarkedLineOnEveryPassAndResumeGoesOn) {
   Assemble(kLoop);
   ClickRow(RowOf("store A 20000"));
-  RunAndWait(window->execute_button);
+  RunAndWait(parts(window).execute_button);
   EXPECT_EQ(cpu()->pc, kStore);
   EXPECT_EQ(cpu()->int_registers[0], 1);
   EXPECT_EQ(WordAt(20000), 0) << "the store is not executed yet";
   EXPECT_TRUE(ShowsStopButtons());
-  EXPECT_STREQ(window->pc_output->value(), "10014");
+  EXPECT_STREQ(parts(window).pc_output->value(), "10014");
 
   for (int pass = 2; pass <= 3; ++pass) {
-    RunAndWait(window->resume_button);
+    RunAndWait(parts(window).resume_button);
     EXPECT_EQ(cpu()->pc, kStore) << "pass " << pass;
     EXPECT_EQ(cpu()->int_registers[0], pass);
     EXPECT_EQ(WordAt(20000), pass - 1);
     EXPECT_TRUE(ShowsStopButtons());
   }
-  RunAndWait(window->resume_button);
+  RunAndWait(parts(window).resume_button);
   EXPECT_EQ(WordAt(20000), 3);
-  EXPECT_FALSE(window->resume_button->active()) << "the program reached its end";
+  EXPECT_FALSE(parts(window).resume_button->active()) << "the program reached its end";
 }
 
 TEST_F(BreakpointTest, StepFromABreakpointExecutesItsInstruction) {
   Assemble(kLoop);
   ClickRow(RowOf("store A 20000"));
-  RunAndWait(window->execute_button);
+  RunAndWait(parts(window).execute_button);
   StepOnce();
   EXPECT_EQ(WordAt(20000), 1);
   EXPECT_EQ(cpu()->pc, kCmp);
@@ -111,7 +112,7 @@ TEST_F(BreakpointTest, BreakpointsFollowTheirLineOverAnAssembly) {
   {
     ModalAnswerer answerer;
     window->editor->buffer()->text("        load A #0\n        add A #1\n");
-    click(window->assemble_button);
+    click(parts(window).assemble_button);
   }
   Assemble(changed);
   EXPECT_TRUE(window->breakpoints().Has(kStore));
@@ -132,13 +133,13 @@ TEST_F(BreakpointTest, DoubleClickRunsToTheLineOnce) {
   Assemble(kLoop);
   ClickRow(RowOf("cmp A #3"));
   ClickRow(RowOf("cmp A #3"), 1);  // the second click of a double click
-  ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
+  ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
   EXPECT_EQ(cpu()->pc, kCmp);
   EXPECT_EQ(cpu()->int_registers[0], 1);
   EXPECT_TRUE(window->breakpoints().empty()) << "a double click sets no breakpoint";
   EXPECT_TRUE(ShowsStopButtons());
   // Only once: Resume runs to the end.
-  RunAndWait(window->resume_button);
+  RunAndWait(parts(window).resume_button);
   EXPECT_EQ(WordAt(20000), 3);
 }
 
@@ -157,18 +158,18 @@ TEST_F(BreakpointTest, KeysToggleAtTheCurrentLineAndClearAll) {
 TEST_F(BreakpointTest, F5RunsAndContinuesWhateverHasTheFocusAndTheInputsStillType) {
   Assemble(kLoop);
   ClickRow(RowOf("store A 20000"));
-  Key(FL_F + 5, 0, window->delay_input);
-  ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
+  Key(FL_F + 5, 0, parts(window).delay_input);
+  ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
   EXPECT_EQ(cpu()->int_registers[0], 1);
-  Key(FL_F + 5, 0, window->address_input);
-  ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
+  Key(FL_F + 5, 0, parts(window).address_input);
+  ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
   EXPECT_EQ(cpu()->int_registers[0], 2);
   Key(FL_F + 10, 0, window->source_view);
   EXPECT_EQ(WordAt(20000), 2) << "F10 stepped";
 
-  window->delay_input->value("");
-  Key('7', 0, window->delay_input);
-  EXPECT_STREQ(window->delay_input->value(), "7");
+  parts(window).delay_input->value("");
+  Key('7', 0, parts(window).delay_input);
+  EXPECT_STREQ(parts(window).delay_input->value(), "7");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DisplayTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
@@ -29,10 +30,10 @@ class DataFlowArrowTest : public DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    window->address_input->value("0");  // the grid shows 0..31
+    parts(window).address_input->value("0");  // the grid shows 0..31
   }
-  Fl_Widget* A() const { return window->int_register_outputs[0]; }
-  Fl_Widget* B() const { return window->int_register_outputs[1]; }
+  Fl_Widget* A() const { return parts(window).int_register_outputs[0]; }
+  Fl_Widget* B() const { return parts(window).int_register_outputs[1]; }
   MemoryRegion* grid() const { return window->memory_region; }
   // Sends the reports the machine sends for an instruction that read one widget's place, wrote
   // another's and reached address last, and lets the window present them.
@@ -73,14 +74,14 @@ TEST_F(DataFlowArrowTest, LoadFromAShownCellIsRedFromTheCellsRow) {
   EXPECT_EQ(gap.at(kConnectorX, 100), kRed);
   EXPECT_EQ(gap.at(kConnectorX, row_middle + 5), kGap);
   EXPECT_EQ(gap.at(185, kMiddleA + 2), kRed);  // arrow head at A
-  EXPECT_EQ(window->access_cell, 100);
+  EXPECT_EQ(parts(window).access_cell, 100);
   EXPECT_FALSE(gap.contains(kGreen));
 }
 
 TEST_F(DataFlowArrowTest, MemoryEndFoundByTheArrowWhenTheGridDidNotMarkTheCell) {
   Mark(grid(), A(), 7);  // the machine recorded no read for the grid to colour
   Picture gap = Gap();
-  EXPECT_EQ(window->access_cell, 140);
+  EXPECT_EQ(parts(window).access_cell, 140);
   EXPECT_EQ(gap.at(199, 45 + 140 + 10 + 2), kRed);
 }
 
@@ -97,25 +98,25 @@ TEST_F(DataFlowArrowTest, StoreIntoAShownCellIsBlueWithARightArrowAtTheRow) {
 }
 
 TEST_F(DataFlowArrowTest, AccessAboveTheGridEndsElevenPixelsAboveItWithoutStub) {
-  window->address_input->value("100");
+  parts(window).address_input->value("100");
   Mark(grid(), A(), 99);
   Picture gap = Gap();
   EXPECT_EQ(gap.at(kConnectorX, 45 - 11), kRed);
   EXPECT_EQ(gap.at(kConnectorX, 45 - 12), kGap);
   EXPECT_EQ(gap.at(kConnectorX, kMiddleA + 4), kRed);
   EXPECT_EQ(gap.at(199, 45 - 11 + 2), kGap);  // no stub at the grid
-  EXPECT_EQ(window->access_cell, -1);
+  EXPECT_EQ(parts(window).access_cell, -1);
 }
 
 TEST_F(DataFlowArrowTest, AccessJustBelowTheGridEndsNinePixelsBelowIt) {
-  window->address_input->value("100");
+  parts(window).address_input->value("100");
   Mark(grid(), A(), 132);  // the address just after the last shown one
   Picture gap = Gap();
   const int bottom = 45 + 641;
   EXPECT_EQ(gap.at(kConnectorX, kMiddleA), kRed);
   EXPECT_EQ(gap.at(kConnectorX, bottom + 9 + 4), kRed);
   EXPECT_EQ(gap.at(kConnectorX, kMiddleA - 8), kGap);  // above A's arrow head
-  EXPECT_EQ(window->access_cell, -1);
+  EXPECT_EQ(parts(window).access_cell, -1);
 }
 
 TEST_F(DataFlowArrowTest, NoArrowWithOnlyOneEndOrTheSameWidgetTwice) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DebuggingTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/main_window/DelayField.h"
 #include "ui/main_window/MainWindow.h"
@@ -32,7 +33,7 @@ class DelayFieldTest : public DebuggingTest {
   // Types text into the field, replacing what it held, and moves the focus on as a click
   // elsewhere does.
   void TypeDelay(const std::string& text) {
-    DelayField* field = window->delay_input;
+    DelayField* field = parts(window).delay_input;
     Fl::focus(field);
     field->value("");
     for (char c : text) Key(static_cast<unsigned char>(c), 0, field);
@@ -42,7 +43,7 @@ class DelayFieldTest : public DebuggingTest {
   // Whether the field's text, at the size it is drawn, fits inside the field whole and is
   // drawn from its first character.
   void ExpectShownWhole() {
-    DelayField* field = window->delay_input;
+    DelayField* field = parts(window).delay_input;
     window->redraw();
     pump_events();
     fl_font(field->textfont(), field->textsize());
@@ -74,7 +75,7 @@ class DelayFieldTest : public DebuggingTest {
 };
 
 TEST_F(DelayFieldTest, TheWordDelayStandsAboveTheRollerInReadableSize) {
-  const Fl_Roller* roller = window->delay_roller;
+  const Fl_Roller* roller = parts(window).delay_roller;
   ASSERT_STREQ(roller->label(), "Delay");
   EXPECT_GE(roller->labelsize(), 10);
   int label_w = 0, label_h = 0;
@@ -83,7 +84,7 @@ TEST_F(DelayFieldTest, TheWordDelayStandsAboveTheRollerInReadableSize) {
   // The label's ink lies between the top of the window's bar of fields and the roller, clear of
   // the roller and of the field below it.
   EXPECT_GT(light_pixels(window, roller->x(), roller->y() - label_h, roller->w(), label_h), 20);
-  EXPECT_EQ(window->delay_input->label(), nullptr) << "no second label under the roller";
+  EXPECT_EQ(parts(window).delay_input->label(), nullptr) << "no second label under the roller";
 }
 
 struct LongDelay {
@@ -104,7 +105,7 @@ TEST_P(LongDelayTest, TheFieldShowsTheWholeDelayItTook) {
   pump_events();
   TypeDelay(c.typed);
   EXPECT_EQ(window->cpu->delay, c.taken);
-  EXPECT_EQ(std::string(window->delay_input->value()), std::to_string(c.taken));
+  EXPECT_EQ(std::string(parts(window).delay_input->value()), std::to_string(c.taken));
   ExpectShownWhole();
 }
 
@@ -119,30 +120,30 @@ INSTANTIATE_TEST_SUITE_P(Delays, LongDelayTest,
                          });
 
 TEST_F(DelayFieldTest, AShortDelayTakesTheFullTextSizeAgain) {
-  const int full = window->delay_input->textsize();
+  const int full = parts(window).delay_input->textsize();
   TypeDelay("100000");
-  EXPECT_LT(window->delay_input->textsize(), full);
+  EXPECT_LT(parts(window).delay_input->textsize(), full);
   TypeDelay("40");
-  EXPECT_EQ(window->delay_input->textsize(), full);
+  EXPECT_EQ(parts(window).delay_input->textsize(), full);
 }
 
 TEST_F(DelayFieldTest, ALongDelayStillFitsAfterAZoom) {
   TypeDelay("100000");
   ASSERT_TRUE(window->zoom.Set(150));
   pump_events();
-  EXPECT_STREQ(window->delay_input->value(), "100000");
+  EXPECT_STREQ(parts(window).delay_input->value(), "100000");
   ExpectShownWhole();
   ASSERT_TRUE(window->zoom.Set(100));
   pump_events();
   ExpectShownWhole();
   TypeDelay("25");
-  EXPECT_EQ(window->delay_input->textsize(), 14) << "the layout's size at 100%";
+  EXPECT_EQ(parts(window).delay_input->textsize(), 14) << "the layout's size at 100%";
 }
 
 TEST_F(DelayFieldTest, TheRollerShowsItsDelayWhole) {
-  window->delay_roller->value(1.0);
-  window->delay_roller->do_callback();
-  EXPECT_STREQ(window->delay_input->value(), "1000");
+  parts(window).delay_roller->value(1.0);
+  parts(window).delay_roller->do_callback();
+  EXPECT_STREQ(parts(window).delay_input->value(), "1000");
   EXPECT_EQ(window->cpu->delay, 1000);
   ExpectShownWhole();
 }

@@ -23,6 +23,7 @@
 #include "DebuggingTestSupport.h"
 #include "DisplayTestSupport.h"
 #include "MachineCheckPrograms.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/ErrorColors.h"
@@ -85,7 +86,7 @@ class ErrorExplanationTest : public DebuggingTest {
  protected:
   std::string Explanation() const { return text_of(window->error_explanation().label()); }
   bool ExplanationShown() const { return window->error_explanation().visible_r(); }
-  std::string Tooltip() const { return text_of(window->err_box->tooltip()); }
+  std::string Tooltip() const { return text_of(parts(window).err_box->tooltip()); }
   // The colour drawn at the right end of a listing row's text cell, away from its text.
   Rgb RowColour(int row) {
     SourceView* view = window->source_view;
@@ -110,11 +111,11 @@ class ErrorExplanationTest : public DebuggingTest {
     EXPECT_FALSE(ExplanationShown());
     EXPECT_EQ(Tooltip(), kErrorLightTip);
     EXPECT_EQ(FailingRows(), 0);
-    EXPECT_EQ(window->err_box->color(), FL_BLACK);
+    EXPECT_EQ(parts(window).err_box->color(), FL_BLACK);
   }
   void RunIntoTheDivision() {
     Assemble(kDivision);
-    RunAndWait(window->execute_button);
+    RunAndWait(parts(window).execute_button);
     ASSERT_EQ(Explanation(), kDivisionExplained);
   }
 };
@@ -129,13 +130,13 @@ TEST_P(EveryCheckTest, IsExplainedWithItsFailingRowMarked) {
   window->editor->buffer()->text(c.source.c_str());
   {
     ModalAnswerer answerer;
-    click(window->assemble_button);
+    click(parts(window).assemble_button);
     // A program that goes through a label never filled in is warned of it, and assembles.
     for (const std::string& message : answerer.messages)
       EXPECT_EQ(message.rfind("Warning: label ", 0), 0u) << message;
   }
-  click(window->pc_mode_button);
-  RunAndWait(window->execute_button);
+  click(parts(window).pc_mode_button);
+  RunAndWait(parts(window).execute_button);
   ASSERT_EQ(window->cpu->error_code, c.code);
 
   // The window names the listing row beside the source line.
@@ -145,7 +146,7 @@ TEST_P(EveryCheckTest, IsExplainedWithItsFailingRowMarked) {
   EXPECT_EQ(Explanation(), explained);
   EXPECT_TRUE(ExplanationShown());
   EXPECT_EQ(Tooltip(), explained);
-  EXPECT_EQ(window->err_box->color(), FL_RED);
+  EXPECT_EQ(parts(window).err_box->color(), FL_RED);
 
   EXPECT_EQ(RowColour(row), kFailing);
   // Only the failing statement, with a label at its address, wears the colour.
@@ -183,7 +184,7 @@ TEST_F(ErrorExplanationTest, TheFailingRowIsDrawnInItsOwnColourBesideTheCurrentL
 // and the row it names is the purple one, numbered so.
 TEST_F(ErrorExplanationTest, TheExampleNamesTheSourceLineAndTheListingRowOfItsDivision) {
   Assemble(example_text("error.zib"));
-  RunAndWait(window->execute_button);
+  RunAndWait(parts(window).execute_button);
   const std::string explained = Explanation();
   const size_t at = explained.find("\nline 36 (row ");
   ASSERT_NE(at, std::string::npos) << explained;
@@ -220,7 +221,7 @@ TEST_F(ErrorExplanationTest, ALongExplanationIsWrappedInsideItsSpaceAtTwiceTheSi
   pump_events();
   // The longest explanation there is: a check with its range, after an instruction.
   Assemble("load A #1\njmp 20000\nend\n");
-  RunAndWait(window->execute_button);
+  RunAndWait(parts(window).execute_button);
   ASSERT_EQ(Explanation(),
             "Program counter outside the program (10000..10013): pc 20000\n"
             "after the instruction at 10007\nline 2 (row 0002): jmp 20000");
@@ -252,26 +253,26 @@ TEST_P(ClearedTest, TheExplanationTheTooltipAndTheFailingRowGo) {
   const std::string way = GetParam();
   if (way == "Execute") {
     // Seen while the new run waits for its second instruction.
-    window->delay_input->value("100000");
-    window->delay_input->do_callback();
-    click(window->execute_button);
+    parts(window).delay_input->value("100000");
+    parts(window).delay_input->do_callback();
+    click(parts(window).execute_button);
     pump_events();
-    ASSERT_TRUE(window->stop_button->active());
+    ASSERT_TRUE(parts(window).stop_button->active());
   } else if (way == "Reset") {
-    click(window->reset_button);
+    click(parts(window).reset_button);
   } else if (way == "Back") {
-    click(window->back_button);
+    click(parts(window).back_button);
   } else if (way == "Assemble") {
     Assemble("load A #1\nend\n");
   } else if (way == "FailedAssembly") {
     ModalAnswerer answerer;
     window->editor->buffer()->text("load A,\nend\n");
-    click(window->assemble_button);
+    click(parts(window).assemble_button);
     ASSERT_FALSE(answerer.messages.empty());
   }
   pump_events();
   ExpectNothingExplained();
-  if (way == "Execute") click(window->stop_button);
+  if (way == "Execute") click(parts(window).stop_button);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,11 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ErrorExplanationTest, ResumeRunsOnPastTheErrorAndKeepsTheExplanation) {
   RunIntoTheDivision();
-  click(window->pc_mode_button);
-  ASSERT_TRUE(window->resume_button->active());
-  RunAndWait(window->resume_button);
+  click(parts(window).pc_mode_button);
+  ASSERT_TRUE(parts(window).resume_button->active());
+  RunAndWait(parts(window).resume_button);
   EXPECT_EQ(window->cpu->int_registers[0], 9);  // A kept 8 through the failed division, then +1
-  EXPECT_TRUE(window->execute_button->active());
+  EXPECT_TRUE(parts(window).execute_button->active());
   EXPECT_EQ(Explanation(), kDivisionExplained);
   EXPECT_EQ(Tooltip(), kDivisionExplained);
   EXPECT_EQ(RowColour(RowOf("div A D")), kFailing);
@@ -296,17 +297,17 @@ TEST_F(ErrorExplanationTest, ResumeRunsOnPastTheErrorAndKeepsTheExplanation) {
 
 TEST_F(ErrorExplanationTest, AfterAnAssemblyThePcOutputAndTheListingShowTheNewStart) {
   Assemble("load A #1\nend\n");
-  RunAndWait(window->execute_button);
-  ASSERT_STRNE(window->pc_output->value(), "10008");
+  RunAndWait(parts(window).execute_button);
+  ASSERT_STRNE(parts(window).pc_output->value(), "10008");
   Assemble("#I 5\n#I 6\nload A #1\nend\n");
-  EXPECT_STREQ(window->pc_output->value(), "10008");
+  EXPECT_STREQ(parts(window).pc_output->value(), "10008");
   EXPECT_EQ(RowColour(RowOf("load A #1")), kYellow);
 }
 
 TEST_F(ErrorExplanationTest, AfterResetTheListingMarksTheFirstInstructionAndNoDataFlowIsLeft) {
   Assemble("load A #7\nstore A 20000\nadd A #1\nend\n");
-  window->address_input->value("19990");
-  window->address_input->do_callback();
+  parts(window).address_input->value("19990");
+  parts(window).address_input->do_callback();
   StepOnce();
   StepOnce();
   // The store wrote A into memory: the blue arrow, the written cell, the add marked next.
@@ -317,13 +318,13 @@ TEST_F(ErrorExplanationTest, AfterResetTheListingMarksTheFirstInstructionAndNoDa
   ASSERT_EQ(window->memory_region->value_cells[cell]->color(), FL_GREEN);
   ASSERT_EQ(RowColour(RowOf("add A #1")), kYellow);
 
-  click(window->reset_button);
+  click(parts(window).reset_button);
   pump_events();
   EXPECT_EQ(RowColour(RowOf("load A #7")), kYellow);
   EXPECT_EQ(RowColour(RowOf("add A #1")), (Rgb{0, 0, 0}));
   EXPECT_FALSE(take_picture(window, 190, 40, 5, 650).contains(blue));
   EXPECT_EQ(window->memory_region->value_cells[cell]->color(), FL_BLACK);
-  EXPECT_STREQ(window->pc_output->value(), "10000");
+  EXPECT_STREQ(parts(window).pc_output->value(), "10000");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "SlipPrograms.h"
 #include "display/HelpPageChecks.h"
 #include "machine/MachineCheck.h"
@@ -52,13 +53,13 @@ class HelpPageTest : public SimulatorTest {
     SimulatorTest::SetUp();
     ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
     ASSERT_EQ(chdir(ZIB_SOURCE_DIR "/data"), 0);
-    ASSERT_NE(load_help_page(window->help_window), nullptr);
+    ASSERT_NE(load_help_page(parts(window).help_window), nullptr);
   }
   void TearDown() override {
     EXPECT_EQ(chdir(previous_), 0);
     SimulatorTest::TearDown();
   }
-  std::string Page() const { return window->help_window->Page(); }
+  std::string Page() const { return parts(window).help_window->Page(); }
   char previous_[PATH_MAX] = "";
 };
 
@@ -143,13 +144,15 @@ TEST_P(HelpKeysTest, TheTableOfKeysNamesEachKeyOfTheTooltip) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, HelpKeysTest,
     ::testing::Values(
-        KeyedControl{"Execute", [](MainWindow* m) { return m->execute_button; }, "<b>Execute</b>"},
-        KeyedControl{"Stop", [](MainWindow* m) { return m->stop_button; }, "<b>Stop</b>"},
-        KeyedControl{"Resume", [](MainWindow* m) { return m->resume_button; }, "<b>Resume</b>"},
-        KeyedControl{"Step", [](MainWindow* m) { return m->step_button; }, "<b>Step</b>"},
-        KeyedControl{"Reset", [](MainWindow* m) { return m->reset_button; }, "<b>Reset</b>"},
-        KeyedControl{"Back", [](MainWindow* m) { return m->back_button; }, "<b>Back</b>"},
-        KeyedControl{"Assemble", [](MainWindow* m) { return m->assemble_button; },
+        KeyedControl{"Execute", [](MainWindow* m) { return parts(m).execute_button; },
+                     "<b>Execute</b>"},
+        KeyedControl{"Stop", [](MainWindow* m) { return parts(m).stop_button; }, "<b>Stop</b>"},
+        KeyedControl{"Resume", [](MainWindow* m) { return parts(m).resume_button; },
+                     "<b>Resume</b>"},
+        KeyedControl{"Step", [](MainWindow* m) { return parts(m).step_button; }, "<b>Step</b>"},
+        KeyedControl{"Reset", [](MainWindow* m) { return parts(m).reset_button; }, "<b>Reset</b>"},
+        KeyedControl{"Back", [](MainWindow* m) { return parts(m).back_button; }, "<b>Back</b>"},
+        KeyedControl{"Assemble", [](MainWindow* m) { return parts(m).assemble_button; },
                      "<b>Assemble</b>"},
         KeyedControl{"Listing", [](MainWindow* m) { return m->source_view; }, "<b>breakpoint</b>"}),
     [](const ::testing::TestParamInfo<KeyedControl>& info) { return info.param.name; });
@@ -161,9 +164,9 @@ TEST_F(HelpPageTest, TheHelpWindowShowsTheBuiltPage) {
   ASSERT_FALSE(built.empty());
   EXPECT_EQ(Page(), built) << "found in " << ZIB_SOURCE_DIR "/data";
   ASSERT_EQ(chdir(std::filesystem::path(ZIB_BUILT_HELP_PAGE).parent_path().c_str()), 0);
-  ASSERT_NE(load_help_page(window->help_window), nullptr);
+  ASSERT_NE(load_help_page(parts(window).help_window), nullptr);
   EXPECT_EQ(Page(), built) << "found beside the built page";
-  EXPECT_STREQ(window->help_window->label(), "Zib CPU Help");
+  EXPECT_STREQ(parts(window).help_window->label(), "Zib CPU Help");
 }
 
 // The page the build writes, installs and puts beside the program: its table holds a row for

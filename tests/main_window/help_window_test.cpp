@@ -11,6 +11,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "ui/main_window/HelpWindow.h"
 #include "ui/main_window/MainWindow.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 class HelpWindowTest : public SimulatorTest {
  protected:
-  HelpWindow* Help() { return window->help_window; }
+  HelpWindow* Help() { return parts(window).help_window; }
   // Presses Ctrl with key while the help window has the focus.
   void Press(int key) {
     static char text[2] = "";

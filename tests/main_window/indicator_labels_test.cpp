@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "ui/main_window/MainWindow.h"
 
 namespace {
@@ -51,11 +52,11 @@ TEST_P(IndicatorLabelTest, TheLabelIsReadableBesideItsLight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lights, IndicatorLabelTest,
-    ::testing::Values(Light{"GT", [](MainWindow* m) { return m->gt_box; }, 30},
-                      Light{"EQ", [](MainWindow* m) { return m->eq_box; }, 30},
-                      Light{"LT", [](MainWindow* m) { return m->lt_box; }, 20},
-                      Light{"ERR", [](MainWindow* m) { return m->err_box; }, 30},
-                      Light{"EXEC", [](MainWindow* m) { return m->exec_box; }, 70}),
+    ::testing::Values(Light{"GT", [](MainWindow* m) { return parts(m).gt_box; }, 30},
+                      Light{"EQ", [](MainWindow* m) { return parts(m).eq_box; }, 30},
+                      Light{"LT", [](MainWindow* m) { return parts(m).lt_box; }, 20},
+                      Light{"ERR", [](MainWindow* m) { return parts(m).err_box; }, 30},
+                      Light{"EXEC", [](MainWindow* m) { return parts(m).exec_box; }, 70}),
     [](const ::testing::TestParamInfo<Light>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "DebuggingTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/Breakpoints.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
@@ -37,8 +38,8 @@ class ListingMenuTest : public DebuggingTest {
     DebuggingTest::SetUp();
     Assemble(kLoop);
     // The grid shows the program, with its source-line column.
-    window->address_input->value("10000");
-    window->address_input->do_callback();
+    parts(window).address_input->value("10000");
+    parts(window).address_input->do_callback();
     pump_events();
   }
   bool Marked(const char* text) { return RowEdge(RowOf(text)) == kBreakpointRed; }
@@ -53,35 +54,35 @@ TEST_F(ListingMenuTest, ToggleBreakpointMarksTheRowAndTheGridThenUnmarks) {
   EXPECT_FALSE(Marked("cmp A #3")) << "only the row chosen";
   EXPECT_EQ(GridLine(kStore), FL_RED);
 
-  RunAndWait(window->execute_button);
+  RunAndWait(parts(window).execute_button);
   EXPECT_EQ(window->cpu->pc, kStore) << "the run stops before the marked row";
   EXPECT_TRUE(ShowsStopButtons());
 
   ChooseFromRowMenu(RowOf("store A 20000"), kToggle);
   EXPECT_FALSE(Marked("store A 20000"));
   EXPECT_NE(GridLine(kStore), FL_RED);
-  RunAndWait(window->resume_button);
+  RunAndWait(parts(window).resume_button);
   EXPECT_EQ(WordAt(20000), 3) << "unmarked, the run goes to the end";
 }
 
 TEST_F(ListingMenuTest, RunToLineStartsARunThatStopsThereOnce) {
   ChooseFromRowMenu(RowOf("cmp A #3"), kRunTo);
-  ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
+  ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
   EXPECT_EQ(window->cpu->pc, kCmp);
   EXPECT_EQ(window->cpu->int_registers[0], 1);
-  EXPECT_STREQ(window->pc_output->value(), "10025");
+  EXPECT_STREQ(parts(window).pc_output->value(), "10025");
   EXPECT_TRUE(ShowsStopButtons());
   EXPECT_FALSE(Marked("cmp A #3")) << "no breakpoint is left behind";
   EXPECT_TRUE(window->breakpoints().empty());
 
   // From a stop it goes on from there, to the next pass's store.
   ChooseFromRowMenu(RowOf("store A 20000"), kRunTo);
-  ASSERT_TRUE(pump_until([&] { return !window->stop_button->active(); }));
+  ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
   EXPECT_EQ(window->cpu->pc, kStore);
   EXPECT_EQ(window->cpu->int_registers[0], 2);
   EXPECT_EQ(WordAt(20000), 1);
 
-  RunAndWait(window->resume_button);
+  RunAndWait(parts(window).resume_button);
   EXPECT_EQ(WordAt(20000), 3) << "only once: Resume runs to the end";
 }
 
@@ -96,9 +97,9 @@ TEST_F(ListingMenuTest, ClearBreakpointsTakesEveryMarkAwayAndTheRunGoesThrough) 
   EXPECT_FALSE(Marked("add A #1"));
   EXPECT_NE(GridLine(kStore), FL_RED);
   EXPECT_NE(GridLine(10011), FL_RED);
-  RunAndWait(window->execute_button);
+  RunAndWait(parts(window).execute_button);
   EXPECT_EQ(WordAt(20000), 3);
-  EXPECT_FALSE(window->resume_button->active()) << "the program reached its end";
+  EXPECT_FALSE(parts(window).resume_button->active()) << "the program reached its end";
 }
 
 TEST_F(ListingMenuTest, OnARowOfNoInstructionOnlyClearBreakpointsActs) {
@@ -107,12 +108,12 @@ TEST_F(ListingMenuTest, OnARowOfNoInstructionOnlyClearBreakpointsActs) {
   ChooseFromRowMenu(RowOf(":numbers"), 1);
   EXPECT_FALSE(Marked("store A 20000"));
   EXPECT_FALSE(Marked(":numbers"));
-  EXPECT_FALSE(window->stop_button->active()) << "no run started";
+  EXPECT_FALSE(parts(window).stop_button->active()) << "no run started";
   // With no breakpoint left, nothing on that row can be chosen at all.
   ChooseFromRowMenu(RowOf(":numbers"), 1);
   EXPECT_TRUE(window->breakpoints().empty());
   EXPECT_FALSE(Marked(":numbers"));
-  EXPECT_FALSE(window->stop_button->active()) << "no run started";
+  EXPECT_FALSE(parts(window).stop_button->active()) << "no run started";
 }
 
 TEST_F(ListingMenuTest, AfterAnEditRunToLineIsPassedOver) {
@@ -120,12 +121,12 @@ TEST_F(ListingMenuTest, AfterAnEditRunToLineIsPassedOver) {
   window->editor->buffer()->append(
       "; changed\n");  // the program in memory no longer matches the text
   pump_events();
-  ASSERT_FALSE(window->execute_button->active());
+  ASSERT_FALSE(parts(window).execute_button->active());
   // Toggle, then the next that can be chosen: "Clear breakpoints", not "Run to line".
   ChooseFromRowMenu(RowOf("store A 20000"), 2);
   EXPECT_TRUE(window->breakpoints().empty());
   EXPECT_FALSE(Marked("cmp A #3"));
-  EXPECT_FALSE(window->stop_button->active()) << "no run started";
+  EXPECT_FALSE(parts(window).stop_button->active()) << "no run started";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DisplayTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
@@ -64,14 +65,14 @@ TEST_P(FirstAddressTest, GridStartsWhereTheModeSaysWithinMemory) {
   const FirstAddressCase& c = GetParam();
   cpu()->pc = c.pc;
   cpu()->last_access = c.last_access;
-  window->address_input->value(c.typed);
+  parts(window).address_input->value(c.typed);
   grid()->monitor_mode = c.mode;
   Show();
 
   EXPECT_EQ(grid()->first_address, c.first);
   EXPECT_EQ(label_of(grid()->address_cells[0]), seven_digits(c.first));
   EXPECT_EQ(label_of(grid()->address_cells[31]), seven_digits(c.first + 31));
-  EXPECT_EQ(std::string(window->address_input->value()), std::to_string(c.first));
+  EXPECT_EQ(std::string(parts(window).address_input->value()), std::to_string(c.first));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +108,7 @@ TEST_F(MemoryRegionTest, AddressColumnColoursVideoStackAndProgramMemory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
-    window->address_input->value(c.typed);
+    parts(window).address_input->value(c.typed);
     Show();
     Fl_Box* cell = grid()->address_cells[c.row];
     EXPECT_EQ(label_of(cell), seven_digits(c.address));
@@ -142,8 +143,8 @@ TEST_F(MemoryRegionTest, MarksTheProgramCounterRowAndTheLastWriteAndRead) {
   EXPECT_EQ(grid()->value_cells[19]->labelcolor(), FL_WHITE);
   EXPECT_EQ(Fill(grid()->value_cells[21]), kCyan);
   EXPECT_EQ(grid()->value_cells[21]->labelcolor(), FL_BLACK);
-  EXPECT_EQ(window->access_cell, 21 * 20);
-  EXPECT_EQ(window->access_address, 10005);
+  EXPECT_EQ(parts(window).access_cell, 21 * 20);
+  EXPECT_EQ(parts(window).access_address, 10005);
   // Rows without marks stay black; the end statement's row is not the program counter's.
   EXPECT_EQ(Fill(grid()->value_cells[17]), kBlack);
   EXPECT_EQ(label_of(grid()->line_cells[23]), "end");
@@ -154,17 +155,17 @@ TEST_F(MemoryRegionTest, MarksTheProgramCounterRowAndTheLastWriteAndRead) {
 TEST_F(MemoryRegionTest, ByteBothWrittenAndReadShowsGreen) {
   cpu()->last_write = 3000;
   cpu()->last_read = 3000;
-  window->address_input->value("2990");
+  parts(window).address_input->value("2990");
   Show();
   EXPECT_EQ(Fill(grid()->value_cells[10]), kGreen);
-  EXPECT_EQ(window->access_cell, 200);
-  EXPECT_EQ(window->access_address, 3000);
+  EXPECT_EQ(parts(window).access_cell, 200);
+  EXPECT_EQ(parts(window).access_address, 3000);
 }
 
 TEST_F(MemoryRegionTest, LineTextStopsBeforeItsCommentAndLabelAloneIsNotShown) {
   ProgramBuilder program(window, ":alone\n:here\nadd B, #1 \t; one more\nend");
   program.Label(10000, ":alone").Label(10002, ":here").Line(10002, "add B");
-  window->address_input->value("10000");
+  parts(window).address_input->value("10000");
   Show();
   EXPECT_EQ(label_of(grid()->line_cells[0]), "");
   EXPECT_EQ(label_of(grid()->label_cells[0]), "");
@@ -176,11 +177,11 @@ TEST_F(MemoryRegionTest, RowThatShowedTheProgramCounterTurnsBlackWithoutText) {
   ProgramBuilder program(window, "load A, #1\nend\n");
   program.Line(10000, "load A").Line(10007, "end");
   cpu()->pc = 10000;
-  window->address_input->value("9984");
+  parts(window).address_input->value("9984");
   Show();
   ASSERT_EQ(grid()->line_cells[16]->color(), FL_YELLOW);
 
-  window->address_input->value("20000");
+  parts(window).address_input->value("20000");
   Show();
   EXPECT_EQ(label_of(grid()->line_cells[16]), "");
   EXPECT_EQ(grid()->line_cells[16]->color(), FL_BLACK);
@@ -189,10 +190,10 @@ TEST_F(MemoryRegionTest, RowThatShowedTheProgramCounterTurnsBlackWithoutText) {
 }
 
 TEST_F(MemoryRegionTest, KeepsItsCellsWhileDisplaysAreOff) {
-  window->address_input->value("500");
+  parts(window).address_input->value("500");
   Show();
-  window->display_enabled = 0;
-  window->address_input->value("9000");
+  parts(window).display_enabled = 0;
+  parts(window).address_input->value("9000");
   grid()->redraw();
   pump_events();
   EXPECT_EQ(grid()->first_address, 500);
@@ -226,7 +227,7 @@ TEST_P(NavigationTest, KeysAndWheelMoveTheUserAddress) {
 
   EXPECT_EQ(grid()->user_address, c.user_address);
   EXPECT_EQ(grid()->first_address, c.first);
-  EXPECT_EQ(std::string(window->address_input->value()), std::to_string(c.first));
+  EXPECT_EQ(std::string(parts(window).address_input->value()), std::to_string(c.first));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,19 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NavigationCase>& info) { return info.param.name; });
 
 TEST_F(MemoryRegionTest, ClickTakesTheKeyboardFocus) {
-  Fl::focus(window->address_input);
+  Fl::focus(parts(window).address_input);
   EXPECT_EQ(grid()->handle(FL_PUSH), 1);
   EXPECT_EQ(Fl::focus(), grid());
 }
 
 TEST_F(MemoryRegionTest, AddressInputKeepsWhatTheUserIsTyping) {
-  Fl::focus(window->address_input);
-  window->address_input->value("123");
+  Fl::focus(parts(window).address_input);
+  parts(window).address_input->value("123");
   grid()->monitor_mode = MemoryRegion::kProgramCounter;
   cpu()->pc = 50000;
   Show();
   EXPECT_EQ(grid()->first_address, 49984);
-  EXPECT_EQ(std::string(window->address_input->value()), "123");
+  EXPECT_EQ(std::string(parts(window).address_input->value()), "123");
 }
 
 TEST(TrimTrailingSpaces, RemovesBlanksAndTabsButNeverTheFirstCharacter) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DebuggingTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
@@ -42,7 +43,7 @@ class NumberFieldTest : public DebuggingTest, public ::testing::WithParamInterfa
 
 TEST_P(NumberFieldTest, TheFieldShowsWhatWasTaken) {
   const FieldCase& c = GetParam();
-  Fl_Input* field = c.delay ? window->delay_input : window->address_input;
+  Fl_Input* field = c.delay ? parts(window).delay_input : parts(window).address_input;
   TypeInto(field, c.delay ? "40" : "500");
   TypeInto(field, c.typed);
   EXPECT_STREQ(field->value(), c.shown);

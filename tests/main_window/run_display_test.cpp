@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DisplayTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "machine/InstructionSet.h"
 #include "ui/main_window/ExecutionControl.h"
@@ -55,7 +56,7 @@ class RunDisplayTest : public DisplayTest {
     window->run_driver->ProgramLoaded();
   }
   void Step() {
-    click(window->step_button);
+    click(parts(window).step_button);
     ASSERT_TRUE(pump_until([&] { return !Fl::has_timeout(cpu_step, window); }));
     pump_events();
   }
@@ -77,18 +78,18 @@ class RunDisplayTest : public DisplayTest {
 TEST_F(RunDisplayTest, UpdateModeOffStillShowsEachSingleStep) {
   LoadShortProgram();
   cpu()->delay = 0;
-  window->update_mode_button->value(0);
-  window->update_mode_button->do_callback();
+  parts(window).update_mode_button->value(0);
+  parts(window).update_mode_button->do_callback();
   window->memory_region->monitor_mode = MemoryRegion::kProgramCounter;
   pump_events();
-  Fl_Output* a = window->int_register_outputs[kRegA];
+  Fl_Output* a = parts(window).int_register_outputs[kRegA];
   const auto register_before = Redrawn(a);
   const auto grid_before = Redrawn(window->memory_region);
 
   Step();  // load B
   Step();  // bstore: 'M' at cell 0
   Step();  // load A #7
-  EXPECT_EQ(window->display_enabled, 1);
+  EXPECT_EQ(parts(window).display_enabled, 1);
   EXPECT_STREQ(a->value(), "7");
   EXPECT_FALSE(Redrawn(a) == register_before);
   EXPECT_FALSE(Redrawn(window->memory_region) == grid_before);
@@ -98,7 +99,7 @@ TEST_F(RunDisplayTest, UpdateModeOffStillShowsEachSingleStep) {
 
   Step();  // add
   Step();  // end
-  EXPECT_EQ(window->display_enabled, 1);
+  EXPECT_EQ(parts(window).display_enabled, 1);
   EXPECT_STREQ(a->value(), "8");
   EXPECT_FALSE(Redrawn(a) == register_before);
   EXPECT_FALSE(Redrawn(window->memory_region) == grid_before);
@@ -109,11 +110,11 @@ TEST_F(RunDisplayTest, FastRunShowsTheFinalStateAtItsEnd) {
     SCOPED_TRACE(update_mode);
     LoadScreenFiller();
     cpu()->delay = 0;
-    window->update_mode = update_mode;
+    parts(window).update_mode = update_mode;
     window->memory_region->monitor_mode = MemoryRegion::kVideo;
-    click(window->execute_button);
+    click(parts(window).execute_button);
     ASSERT_TRUE(pump_until([&] { return cpu()->started == 0; }, 60.0));
-    EXPECT_STREQ(window->int_register_outputs[kRegA]->value(), "2000");
+    EXPECT_STREQ(parts(window).int_register_outputs[kRegA]->value(), "2000");
     EXPECT_TRUE(ShownWindow() == RedrawnWindow());
   }
 }
@@ -124,8 +125,8 @@ TEST_F(RunDisplayTest, FastRunShowsTheStoppedStateWhenStopped) {
     SCOPED_TRACE(update_mode);
     LoadScreenFiller();
     cpu()->delay = 0;
-    window->update_mode = update_mode;
-    click(window->execute_button);
+    parts(window).update_mode = update_mode;
+    click(parts(window).execute_button);
     // Stop arrives as the user's click would: handled in the event pump of a step.
     Fl::add_timeout(
         0.05, [](void* data) { stop_cb(nullptr, data); }, window);
@@ -133,9 +134,9 @@ TEST_F(RunDisplayTest, FastRunShowsTheStoppedStateWhenStopped) {
     pump_events();
     const int a = cpu()->int_registers[kRegA];
     EXPECT_GT(a, 0);
-    EXPECT_EQ(std::string(window->int_register_outputs[kRegA]->value()), std::to_string(a));
+    EXPECT_EQ(std::string(parts(window).int_register_outputs[kRegA]->value()), std::to_string(a));
     EXPECT_TRUE(ShownWindow() == RedrawnWindow());
-    click(window->step_button);  // ends the idling run chain
+    click(parts(window).step_button);  // ends the idling run chain
   }
 }
 
@@ -161,8 +162,8 @@ TEST_F(RunDisplayTest, HeldBackPresentationIsShownWhenTheRunPauses) {
   Fl::flush();
 
   cpu()->started = 0;  // the end instruction was reached
-  window->execute_button->activate();
-  window->stop_button->deactivate();
+  parts(window).execute_button->activate();
+  parts(window).stop_button->deactivate();
   EXPECT_FALSE(gap().contains(kGreen));
   EXPECT_TRUE(ShownWindow() == RedrawnWindow());
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "DisplayTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MyScreen.h"
@@ -66,37 +67,37 @@ TEST_F(ScreenTest, ColourButtonCyclesAmberWhiteGreenAndShowsTheColour) {
                {fl_rgb_color(255, 255, 255), kWhite},
                {fl_rgb_color(0, 255, 0), kGreen},
                {fl_rgb_color(255, 194, 0), kAmber}};
-  EXPECT_EQ(window->color_button->color(), FL_GREEN);
+  EXPECT_EQ(parts(window).color_button->color(), FL_GREEN);
   for (const auto& step : cycle) {
     SCOPED_TRACE(step.drawn);
-    click(window->color_button);
+    click(parts(window).color_button);
     EXPECT_EQ(screen()->text_color, step.color);
-    EXPECT_EQ(window->color_button->color(), step.color);
+    EXPECT_EQ(parts(window).color_button->color(), step.color);
     EXPECT_TRUE(Cell(0, 0).contains(step.drawn));
   }
 }
 
 TEST_F(ScreenTest, ReverseSwapsTextAndBackgroundAndTheButtonColours) {
   video()[0] = 'M';
-  click(window->reverse_button);
+  click(parts(window).reverse_button);
   EXPECT_EQ(screen()->reverse, 1);
   EXPECT_EQ(Background(), kGreen);
   EXPECT_TRUE(Cell(0, 0).contains(kBlack));
-  EXPECT_EQ(window->reverse_button->color(), FL_WHITE);
-  EXPECT_EQ(window->reverse_button->labelcolor(), FL_BLACK);
+  EXPECT_EQ(parts(window).reverse_button->color(), FL_WHITE);
+  EXPECT_EQ(parts(window).reverse_button->labelcolor(), FL_BLACK);
 
-  click(window->reverse_button);
+  click(parts(window).reverse_button);
   EXPECT_EQ(screen()->reverse, 0);
   EXPECT_EQ(Background(), kBlack);
   EXPECT_TRUE(Cell(0, 0).contains(kGreen));
-  EXPECT_EQ(window->reverse_button->color(), FL_BLACK);
-  EXPECT_EQ(window->reverse_button->labelcolor(), FL_WHITE);
+  EXPECT_EQ(parts(window).reverse_button->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).reverse_button->labelcolor(), FL_WHITE);
 }
 
 TEST_F(ScreenTest, HalfContrastMixesTextAndBackgroundWithGrey) {
   video()[0] = 'M';
-  window->contrast_dial->value(0.5);
-  window->contrast_dial->do_callback();
+  parts(window).contrast_dial->value(0.5);
+  parts(window).contrast_dial->do_callback();
   pump_events();
   EXPECT_EQ(screen()->contrast, 0.5);
   EXPECT_EQ(Background(), (Rgb{64, 64, 64}));
@@ -105,12 +106,12 @@ TEST_F(ScreenTest, HalfContrastMixesTextAndBackgroundWithGrey) {
 
 TEST_F(ScreenTest, ZeroBrightnessBlacksOutTheTextAlsoInReverse) {
   std::memset(video(), 'M', 80);
-  window->brightness_dial->value(0.0);
-  window->brightness_dial->do_callback();
+  parts(window).brightness_dial->value(0.0);
+  parts(window).brightness_dial->do_callback();
   pump_events();
   EXPECT_EQ(Inside().count(kBlack), 640 * 300);
 
-  click(window->reverse_button);
+  click(parts(window).reverse_button);
   EXPECT_EQ(Background(), kBlack);
   EXPECT_EQ(Inside().count(kBlack), 640 * 300);
 }
@@ -141,9 +142,9 @@ TEST_F(ScreenTest, KeptPictureEqualsAFreshDrawing) {
     Picture kept = take_picture(window, screen()->x(), screen()->y(), screen()->w(), screen()->h());
 
     // A change of look draws everything afresh; changing it back gives the fresh picture.
-    click(window->reverse_button);
+    click(parts(window).reverse_button);
     pump_events();
-    click(window->reverse_button);
+    click(parts(window).reverse_button);
     Picture fresh =
         take_picture(window, screen()->x(), screen()->y(), screen()->w(), screen()->h());
     EXPECT_TRUE(kept.rgb == fresh.rgb);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "MainWindowParts.h"
 #include "ui/main_window/HelpWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
@@ -46,28 +47,28 @@ void click_window_at(Fl_Window* window, int x, int y) {
 
 TEST_F(SimulatorTest, EveryControlIsPartOfTheMainWindow) {
   const std::vector<std::pair<const char*, Fl_Widget*>> controls = {
-      {"Address", window->address_input},
+      {"Address", parts(window).address_input},
       {"memory grid", window->memory_region},
-      {"Execute", window->execute_button},
-      {"Delay", window->delay_input},
-      {"delay roller", window->delay_roller},
-      {"Stop", window->stop_button},
-      {"Resume", window->resume_button},
-      {"Step", window->step_button},
-      {"Reset", window->reset_button},
-      {"User", window->user_mode_button},
-      {"SP", window->sp_mode_button},
-      {"PC", window->pc_mode_button},
-      {"MEM", window->mem_mode_button},
-      {"VID", window->vid_mode_button},
-      {"Edit", window->edit_button},
-      {"Help", window->help_button},
-      {"Assemble", window->assemble_button},
+      {"Execute", parts(window).execute_button},
+      {"Delay", parts(window).delay_input},
+      {"delay roller", parts(window).delay_roller},
+      {"Stop", parts(window).stop_button},
+      {"Resume", parts(window).resume_button},
+      {"Step", parts(window).step_button},
+      {"Reset", parts(window).reset_button},
+      {"User", parts(window).user_mode_button},
+      {"SP", parts(window).sp_mode_button},
+      {"PC", parts(window).pc_mode_button},
+      {"MEM", parts(window).mem_mode_button},
+      {"VID", parts(window).vid_mode_button},
+      {"Edit", parts(window).edit_button},
+      {"Help", parts(window).help_button},
+      {"Assemble", parts(window).assemble_button},
       {"Screen", window->screen},
-      {"C", window->color_button},
-      {"R", window->reverse_button},
-      {"brightness dial", window->brightness_dial},
-      {"contrast dial", window->contrast_dial},
+      {"C", parts(window).color_button},
+      {"R", parts(window).reverse_button},
+      {"brightness dial", parts(window).brightness_dial},
+      {"contrast dial", parts(window).contrast_dial},
       {"source listing", window->source_view},
   };
   for (const auto& [name, widget] : controls) {
@@ -78,8 +79,8 @@ TEST_F(SimulatorTest, EveryControlIsPartOfTheMainWindow) {
 }
 
 TEST_F(SimulatorTest, ClickingHelpInTheWindowShowsTheHelpWindow) {
-  ASSERT_FALSE(window->help_window->visible());
+  ASSERT_FALSE(parts(window).help_window->visible());
   click_window_at(window, 640, 295);  // the middle of "Help"
-  EXPECT_TRUE(window->help_window->visible());
-  window->help_window->hide();
+  EXPECT_TRUE(parts(window).help_window->visible());
+  parts(window).help_window->hide();
 }

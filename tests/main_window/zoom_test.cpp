@@ -24,6 +24,7 @@
 #include <string>
 
 #include "DisplayTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "main/ProgramStart.h"
 #include "ui/editor/EditorWindow.h"
@@ -53,15 +54,17 @@ struct Placed {
 
 // Widgets across the whole window, from the corners of the layout to the grid's last row.
 const Placed kPlaced[] = {
-    {"gt_box", [](MainWindow* m) -> Fl_Widget* { return m->gt_box; }, 30, 10, 10, 10, 10},
-    {"exec_box", [](MainWindow* m) -> Fl_Widget* { return m->exec_box; }, 100, 30, 10, 10, 10},
-    {"register_a", [](MainWindow* m) -> Fl_Widget* { return m->int_register_outputs[0]; }, 30, 45,
-     150, 20, 14},
-    {"pc_output", [](MainWindow* m) -> Fl_Widget* { return m->pc_output; }, 30, 463, 150, 20, 14},
+    {"gt_box", [](MainWindow* m) -> Fl_Widget* { return parts(m).gt_box; }, 30, 10, 10, 10, 10},
+    {"exec_box", [](MainWindow* m) -> Fl_Widget* { return parts(m).exec_box; }, 100, 30, 10, 10,
+     10},
+    {"register_a", [](MainWindow* m) -> Fl_Widget* { return parts(m).int_register_outputs[0]; }, 30,
+     45, 150, 20, 14},
+    {"pc_output", [](MainWindow* m) -> Fl_Widget* { return parts(m).pc_output; }, 30, 463, 150, 20,
+     14},
     {"error_explanation", [](MainWindow* m) -> const Fl_Widget* { return &m->error_explanation(); },
      10, 490, 170, 200, 14},
-    {"address_input", [](MainWindow* m) -> Fl_Widget* { return m->address_input; }, 264, 23, 100,
-     20, 10},
+    {"address_input", [](MainWindow* m) -> Fl_Widget* { return parts(m).address_input; }, 264, 23,
+     100, 20, 10},
     {"memory_region", [](MainWindow* m) -> Fl_Widget* { return m->memory_region; }, 204, 45, 375,
      641, 14},
     {"first_grid_row", [](MainWindow* m) -> Fl_Widget* { return m->memory_region->value_cells[0]; },
@@ -71,21 +74,21 @@ const Placed kPlaced[] = {
     {"last_label_cell",
      [](MainWindow* m) -> Fl_Widget* { return m->memory_region->label_cells[31]; }, 475, 665, 100,
      20, 14},
-    {"execute_button", [](MainWindow* m) -> Fl_Widget* { return m->execute_button; }, 590, 45, 100,
-     20, 10},
-    {"delay_input", [](MainWindow* m) -> Fl_Widget* { return m->delay_input; }, 692, 45, 50, 20,
-     14},
-    {"delay_roller", [](MainWindow* m) -> Fl_Widget* { return m->delay_roller; }, 692, 35, 50, 10,
-     10},
-    {"vid_mode_button", [](MainWindow* m) -> Fl_Widget* { return m->vid_mode_button; }, 590, 235,
+    {"execute_button", [](MainWindow* m) -> Fl_Widget* { return parts(m).execute_button; }, 590, 45,
      100, 20, 10},
-    {"assemble_button", [](MainWindow* m) -> Fl_Widget* { return m->assemble_button; }, 590, 305,
-     100, 20, 10},
-    {"screen", [](MainWindow* m) -> Fl_Widget* { return m->screen; }, 750, 35, 652, 312, 10},
-    {"reverse_button", [](MainWindow* m) -> Fl_Widget* { return m->reverse_button; }, 770, 349, 20,
+    {"delay_input", [](MainWindow* m) -> Fl_Widget* { return parts(m).delay_input; }, 692, 45, 50,
      20, 14},
-    {"contrast_dial", [](MainWindow* m) -> Fl_Widget* { return m->contrast_dial; }, 845, 354, 30,
-     30, 14},
+    {"delay_roller", [](MainWindow* m) -> Fl_Widget* { return parts(m).delay_roller; }, 692, 35, 50,
+     10, 10},
+    {"vid_mode_button", [](MainWindow* m) -> Fl_Widget* { return parts(m).vid_mode_button; }, 590,
+     235, 100, 20, 10},
+    {"assemble_button", [](MainWindow* m) -> Fl_Widget* { return parts(m).assemble_button; }, 590,
+     305, 100, 20, 10},
+    {"screen", [](MainWindow* m) -> Fl_Widget* { return m->screen; }, 750, 35, 652, 312, 10},
+    {"reverse_button", [](MainWindow* m) -> Fl_Widget* { return parts(m).reverse_button; }, 770,
+     349, 20, 20, 14},
+    {"contrast_dial", [](MainWindow* m) -> Fl_Widget* { return parts(m).contrast_dial; }, 845, 354,
+     30, 30, 14},
     {"source_view", [](MainWindow* m) -> Fl_Widget* { return m->source_view; }, 750, 395, 652, 290,
      14},
 };
@@ -138,8 +141,8 @@ TEST_P(ZoomedWindowTest, WindowAndWidgetsAreTheLayoutScaled) {
     EXPECT_EQ(w->h(), px(row.y + row.h) - px(row.y));
     EXPECT_EQ(w->labelsize(), px(row.label_size));
   }
-  EXPECT_EQ(window->pc_output->textsize(), px(14));
-  EXPECT_EQ(window->delay_input->textsize(), px(14));
+  EXPECT_EQ(parts(window).pc_output->textsize(), px(14));
+  EXPECT_EQ(parts(window).delay_input->textsize(), px(14));
 }
 
 TEST_P(ZoomedWindowTest, GridRowsFollowEachOtherAtTheScaledRowHeight) {
@@ -155,7 +158,7 @@ TEST_P(ZoomedWindowTest, NothingExtendsPastTheWindows) {
   Fl_Widget* grid_frame = window->memory_region->child(0);
   EXPECT_EQ(grid_frame->y() + grid_frame->h(), px(45 + 660));
   expect_inside(window, window->w(), window->h(), "main", grid_frame);
-  click(window->ascii_view_button);
+  click(parts(window).ascii_view_button);
   pump_events();
   ASSERT_NE(window->memory_view, nullptr);
   EXPECT_EQ(window->memory_view->w(), px(702));
@@ -191,7 +194,7 @@ TEST_P(ZoomedWindowTest, LetterAtTheLastRowAndColumnLandsInTheScaledCell) {
 }
 
 TEST_P(ZoomedWindowTest, ArrowFromAShownCellRunsFromItsRowToTheRegister) {
-  window->address_input->value("0");
+  parts(window).address_input->value("0");
   cpu()->last_read = 5;
   // The reports of an instruction that read memory at 5 into A.
   window->MarksCleared();
@@ -203,7 +206,7 @@ TEST_P(ZoomedWindowTest, ArrowFromAShownCellRunsFromItsRowToTheRegister) {
   const int row_middle = row_top + (px(65) - px(45)) / 2;
   const int connector = px(190) + px(5) / 2;
   Picture gap = take_picture(window, px(180), 0, px(204) - px(180), window->h());
-  EXPECT_EQ(window->access_cell, row_top - px(45));
+  EXPECT_EQ(parts(window).access_cell, row_top - px(45));
   EXPECT_EQ(gap.at(px(204) - 2, row_middle + 1), kRed) << "stub left of the cell's row";
   EXPECT_EQ(gap.at(connector, row_middle - 2), kRed) << "connector up from the row";
   EXPECT_EQ(gap.at(connector, row_middle + px(5) + 2), kGap) << "connector ends at the row";
@@ -258,13 +261,13 @@ TEST_F(ZoomKeysTest, PlusMinusAndZeroStepTheZoomAndResizeTheWindow) {
   Press(window, FL_KP + '-');
   EXPECT_EQ(window->zoom.percent(), 90);
   EXPECT_EQ(window->w(), 1278);
-  EXPECT_EQ(window->execute_button->labelsize(), 9);
+  EXPECT_EQ(parts(window).execute_button->labelsize(), 9);
   Press(window, '0');
   EXPECT_EQ(window->zoom.percent(), 100);
   EXPECT_EQ(window->w(), 1420);
   EXPECT_EQ(window->h(), 700);
-  EXPECT_EQ(window->execute_button->x(), 590);
-  EXPECT_EQ(window->execute_button->labelsize(), 10);
+  EXPECT_EQ(parts(window).execute_button->x(), 590);
+  EXPECT_EQ(parts(window).execute_button->labelsize(), 10);
 }
 
 TEST_F(ZoomKeysTest, StepsStopAtTheEnds) {

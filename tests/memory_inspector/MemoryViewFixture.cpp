@@ -1,3 +1,4 @@
+#include "MainWindowParts.h"
 #include "MemoryViewFixture.h"
 
 #include <FL/Fl.H>
@@ -35,7 +36,7 @@ void key_event(int key, const char* text) {
 MemoryView* MemoryViewTest::Open(int first_address) {
   // The grid recomputes its first address whenever it draws, so no events are pumped in between.
   window->memory_region->first_address = first_address;
-  memory_view_cb(window->ascii_view_button, window);
+  memory_view_cb(parts(window).ascii_view_button, window);
   view = window->memory_view;
   pump_events();
   return view;

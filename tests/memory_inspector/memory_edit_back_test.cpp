@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowParts.h"
 #include "MemoryViewFixture.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
@@ -39,8 +40,8 @@ class MemoryEditBackTest : public MemoryViewTest {
   void SetUp() override {
     MemoryViewTest::SetUp();
     std::memset(memory() + kFirst, kOld, 16);
-    window->address_input->value(std::to_string(kFirst).c_str());
-    window->address_input->do_callback();
+    parts(window).address_input->value(std::to_string(kFirst).c_str());
+    parts(window).address_input->do_callback();
     Open(kFirst);
   }
   // Types into a field of the editing panel of a cell and presses Enter.
@@ -50,7 +51,7 @@ class MemoryEditBackTest : public MemoryViewTest {
     PressEnter();
   }
   void Back() {
-    click(window->back_button);
+    click(parts(window).back_button);
     pump_events();
   }
   // The byte the grid shows at the address, when its row shows that address.
@@ -77,10 +78,10 @@ class MemoryEditBackFieldTest : public MemoryEditBackTest,
 
 TEST_P(MemoryEditBackFieldTest, BackRestoresTheOldBytesInMemoryTheViewAndTheGrid) {
   const FieldEdit& edit = GetParam();
-  EXPECT_FALSE(window->back_button->active()) << "nothing to undo yet";
+  EXPECT_FALSE(parts(window).back_button->active()) << "nothing to undo yet";
   Edit(kEdited, view->*edit.field, edit.text);
   ASSERT_NE(memory()[kEdited], kOld) << "the edit wrote";
-  EXPECT_TRUE(window->back_button->active());
+  EXPECT_TRUE(parts(window).back_button->active());
   char shown[4];
   std::snprintf(shown, sizeof shown, "%03d", memory()[kEdited]);
   EXPECT_EQ(GridValue(kEdited), shown) << "the grid shows the edit";
@@ -91,7 +92,7 @@ TEST_P(MemoryEditBackFieldTest, BackRestoresTheOldBytesInMemoryTheViewAndTheGrid
     EXPECT_EQ(label_of(CellAt(a)), "w") << a;  // 0x77 is shown as its character
     EXPECT_EQ(GridValue(a), "119") << a;
   }
-  EXPECT_FALSE(window->back_button->active()) << "the edit was all there was";
+  EXPECT_FALSE(parts(window).back_button->active()) << "the edit was all there was";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,13 +107,13 @@ TEST_F(MemoryEditBackTest, EditsAreUndoneNewestFirstThenTheInstructionsBefore) {
   window->editor->buffer()->text("        load A #7\n        add A #1\n        end\n");
   {
     ModalAnswerer answerer;
-    click(window->assemble_button);
+    click(parts(window).assemble_button);
   }
   for (int n = 0; n < 2; ++n) {
-    click(window->step_button);
+    click(parts(window).step_button);
     ASSERT_TRUE(pump_until([&] { return !Fl::has_timeout(cpu_step, window); }));
   }
-  ASSERT_STREQ(window->int_register_outputs[0]->value(), "8");
+  ASSERT_STREQ(parts(window).int_register_outputs[0]->value(), "8");
   Open(kFirst);
   // The assembly cleared memory: the old bytes are zeros now.
   Edit(kEdited, view->byte_input, "65");
@@ -123,14 +124,14 @@ TEST_F(MemoryEditBackTest, EditsAreUndoneNewestFirstThenTheInstructionsBefore) {
   EXPECT_EQ(Bytes(kEdited, 2), (std::vector<int>{65, 0}));
   EXPECT_EQ(label_of(CellAt(kEdited + 1)), "000");
   EXPECT_EQ(GridValue(kEdited + 1), "000");
-  EXPECT_STREQ(window->int_register_outputs[0]->value(), "8") << "the machine did not move";
+  EXPECT_STREQ(parts(window).int_register_outputs[0]->value(), "8") << "the machine did not move";
   Back();
   EXPECT_EQ(Bytes(kEdited, 2), (std::vector<int>{0, 0}));
   EXPECT_EQ(label_of(CellAt(kEdited)), "000");
   EXPECT_EQ(GridValue(kEdited), "000");
-  EXPECT_TRUE(window->back_button->active()) << "the two steps are still there";
+  EXPECT_TRUE(parts(window).back_button->active()) << "the two steps are still there";
   Back();
-  EXPECT_STREQ(window->int_register_outputs[0]->value(), "7") << "now the add is undone";
+  EXPECT_STREQ(parts(window).int_register_outputs[0]->value(), "7") << "now the add is undone";
   EXPECT_EQ(Bytes(kEdited, 2), (std::vector<int>{0, 0}));
 }
 

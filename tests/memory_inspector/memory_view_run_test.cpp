@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowParts.h"
 #include "MemoryViewFixture.h"
 #include "machine/CPU.h"
 #include "ui/main_window/ExecutionControl.h"
@@ -60,7 +61,7 @@ class FollowingRunTest : public MemoryViewTest {
 
   // One press of "Step": one instruction, then the machine halts.
   void StepOnce() {
-    click(window->step_button);
+    click(parts(window).step_button);
     ASSERT_TRUE(pump_until([&] { return !Fl::has_timeout(cpu_step, window); }));
     pump_events();
   }
@@ -95,7 +96,7 @@ TEST_F(FollowingRunTest, EachStepShowsTheBytesItStored) {
 TEST_F(FollowingRunTest, AContinuousRunLeavesTheViewShowingMemory) {
   LoadProgram();
   Open(kData);
-  click(window->execute_button);
+  click(parts(window).execute_button);
   ASSERT_TRUE(pump_until([&] { return window->cpu->started == 0; }));
   pump_events();
   EXPECT_EQ(label_of(CellAt(kData)), "A");

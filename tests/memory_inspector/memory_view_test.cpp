@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "MainWindowParts.h"
 #include "MemoryViewFixture.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
@@ -119,7 +120,7 @@ TEST_F(MemoryViewTest, LaterPressesKeepTheViewsOwnStart) {
 TEST_F(MemoryViewTest, ButtonDoesNothingWithoutMachine) {
   CPU* cpu = window->cpu;
   window->cpu = nullptr;
-  memory_view_cb(window->ascii_view_button, window);
+  memory_view_cb(parts(window).ascii_view_button, window);
   window->cpu = cpu;
   EXPECT_EQ(window->memory_view, nullptr);
 }

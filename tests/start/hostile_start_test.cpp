@@ -14,6 +14,7 @@
 
 #include "GuiTestSupport.h"
 #include "HostileFiles.h"
+#include "MainWindowParts.h"
 #include "PermissionOverride.h"
 #include "main/ProgramStart.h"
 #include "ui/editor/EditorWindow.h"
@@ -59,16 +60,16 @@ TEST_P(HostileStartTest, AlertsAtOnceAndStartsWithAnEmptyUntitledEditor) {
   EXPECT_EQ(window->editor->buffer()->length(), 0);
   EXPECT_EQ(window->editor->file_name(), "");
   EXPECT_FALSE(window->editor->modified());
-  EXPECT_FALSE(window->assemble_button->active());
+  EXPECT_FALSE(parts(window).assemble_button->active());
 
   // The window answers: "Edit" shows the empty, untitled editor, and typing marks it modified.
-  click(window->edit_button);
+  click(parts(window).edit_button);
   ASSERT_TRUE(pump_until([&] { return window->editor->shown(); }));
   EXPECT_STREQ(window->editor->label(), "Untitled");
   window->editor->buffer()->insert(0, "end\n");
   pump_events();
   EXPECT_STREQ(window->editor->label(), "Untitled (modified)");
-  EXPECT_TRUE(window->assemble_button->active());
+  EXPECT_TRUE(parts(window).assemble_button->active());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostileStartTest, ::testing::ValuesIn(hostile_cases()),

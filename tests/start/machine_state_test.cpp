@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
@@ -36,12 +37,24 @@ struct BoundsCase {
 
 void perform(CPU& cpu, Access access, int address) {
   switch (access) {
-    case Access::kIntRead: cpu.IMemory(address); break;
-    case Access::kIntWrite: cpu.IMemory(address, 0x11223344); break;
-    case Access::kFloatRead: cpu.FMemory(address); break;
-    case Access::kFloatWrite: cpu.FMemory(address, 1.5f); break;
-    case Access::kByteRead: cpu.BMemory(address); break;
-    case Access::kByteWrite: cpu.BMemory(address, 'x'); break;
+    case Access::kIntRead:
+      cpu.IMemory(address);
+      break;
+    case Access::kIntWrite:
+      cpu.IMemory(address, 0x11223344);
+      break;
+    case Access::kFloatRead:
+      cpu.FMemory(address);
+      break;
+    case Access::kFloatWrite:
+      cpu.FMemory(address, 1.5f);
+      break;
+    case Access::kByteRead:
+      cpu.BMemory(address);
+      break;
+    case Access::kByteWrite:
+      cpu.BMemory(address, 'x');
+      break;
   }
 }
 
@@ -138,9 +151,12 @@ TEST_F(HeadlessMachineTest, RangeChecksHaltEvenWithoutAWindow) {
     int pc, sp;
     bool error;
   } cases[] = {
-      {"pc 1048573", 1048573, 2000, false}, {"pc 1048574", 1048574, 2000, true},
-      {"pc -1", -1, 2000, true},           {"sp 2000", 0, 2000, false},
-      {"sp 9999", 0, 9999, false},         {"sp 1996", 0, 1996, true},
+      {"pc 1048573", 1048573, 2000, false},
+      {"pc 1048574", 1048574, 2000, true},
+      {"pc -1", -1, 2000, true},
+      {"sp 2000", 0, 2000, false},
+      {"sp 9999", 0, 9999, false},
+      {"sp 1996", 0, 1996, true},
       {"sp 10000", 0, 10000, true},
   };
   for (const Case& c : cases) {
@@ -184,8 +200,8 @@ TEST_F(HeadlessMachineTest, InitializeClearsOnlyVideoMemoryAndResetsTheRun) {
 class MachineDisplayTest : public SimulatorTest {
  protected:
   CPU& cpu() { return *window->cpu; }
-  Fl_Output* a(int i) { return window->int_register_outputs[i]; }
-  Fl_Output* f(int i) { return window->float_register_outputs[i]; }
+  Fl_Output* a(int i) { return parts(window).int_register_outputs[i]; }
+  Fl_Output* f(int i) { return parts(window).float_register_outputs[i]; }
   static bool highlighted(Fl_Output* o) {
     return o->color() == FL_YELLOW && o->textcolor() == FL_BLACK;
   }
@@ -195,13 +211,13 @@ class MachineDisplayTest : public SimulatorTest {
 TEST_F(MachineDisplayTest, AccessesRecordTheAddressInTheWindow) {
   cpu().IMemory(5000, 1);
   pump_events();
-  EXPECT_EQ(window->access_address, 5000);
+  EXPECT_EQ(parts(window).access_address, 5000);
   cpu().BMemory(1048575);
   pump_events();
-  EXPECT_EQ(window->access_address, 1048575);
+  EXPECT_EQ(parts(window).access_address, 1048575);
   cpu().IMemory(1048572);  // refused: the window keeps the last good access
   pump_events();
-  EXPECT_EQ(window->access_address, 1048575);
+  EXPECT_EQ(parts(window).access_address, 1048575);
 }
 
 TEST_F(MachineDisplayTest, LoadHighlightsOnlyTheLoadedRegisterOfItsBank) {
@@ -219,7 +235,7 @@ TEST_F(MachineDisplayTest, LoadHighlightsOnlyTheLoadedRegisterOfItsBank) {
     }
   }
   EXPECT_TRUE(highlighted(f(2)));  // the other bank keeps its mark
-  EXPECT_EQ(window->write_widget, a(3));
+  EXPECT_EQ(parts(window).write_widget, a(3));
   EXPECT_EQ(cpu().int_registers[3], 7);
 }
 
@@ -231,7 +247,7 @@ TEST_F(MachineDisplayTest, InitRegisterShowsTheValueAndClearsTheBanksHighlight) 
   pump_events();
   EXPECT_STREQ(a(6)->value(), "-12");
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(plain(a(i))) << i;
-  EXPECT_EQ(window->write_widget, nullptr);
+  EXPECT_EQ(parts(window).write_widget, nullptr);
 }
 
 TEST_F(MachineDisplayTest, FloatRegistersUseTheShortestGeneralFormat) {
@@ -252,8 +268,8 @@ TEST_F(MachineDisplayTest, StackPointerIsShownBeforeItIsChecked) {
   cpu().sp = 10000;
   cpu().ShowStackPointer();
   pump_events();
-  EXPECT_STREQ(window->sp_output->value(), "10000");
-  EXPECT_EQ(window->err_box->color(), FL_RED);
+  EXPECT_STREQ(parts(window).sp_output->value(), "10000");
+  EXPECT_EQ(parts(window).err_box->color(), FL_RED);
   EXPECT_EQ(cpu().halted, 1);
 }
 
@@ -261,13 +277,13 @@ TEST_F(MachineDisplayTest, ProgramCounterInRangeRaisesNothing) {
   cpu().pc = 1048573;
   cpu().ShowProgramCounter();
   pump_events();
-  EXPECT_STREQ(window->pc_output->value(), "1048573");
-  EXPECT_EQ(window->err_box->color(), FL_BLACK);
+  EXPECT_STREQ(parts(window).pc_output->value(), "1048573");
+  EXPECT_EQ(parts(window).err_box->color(), FL_BLACK);
   cpu().pc = -8;
   cpu().ShowProgramCounter();
   pump_events();
-  EXPECT_STREQ(window->pc_output->value(), "-8");
-  EXPECT_EQ(window->err_box->color(), FL_RED);
+  EXPECT_STREQ(parts(window).pc_output->value(), "-8");
+  EXPECT_EQ(parts(window).err_box->color(), FL_RED);
 }
 
 TEST_F(MachineDisplayTest, CompareLightsExactlyOneBoxAndOtherValuesChangeNothing) {
@@ -283,35 +299,35 @@ TEST_F(MachineDisplayTest, CompareLightsExactlyOneBoxAndOtherValuesChangeNothing
     cpu().compare = c.compare;
     cpu().ShowCompare();
     pump_events();
-    EXPECT_EQ(window->lt_box->color(), c.lt);
-    EXPECT_EQ(window->eq_box->color(), c.eq);
-    EXPECT_EQ(window->gt_box->color(), c.gt);
+    EXPECT_EQ(parts(window).lt_box->color(), c.lt);
+    EXPECT_EQ(parts(window).eq_box->color(), c.eq);
+    EXPECT_EQ(parts(window).gt_box->color(), c.gt);
   }
 }
 
 TEST_F(MachineDisplayTest, RunningLightsTheExecIndicator) {
   cpu().Running(1);
   pump_events();
-  EXPECT_EQ(window->exec_box->color(), FL_GREEN);
+  EXPECT_EQ(parts(window).exec_box->color(), FL_GREEN);
   cpu().Running(0);
   pump_events();
-  EXPECT_EQ(window->exec_box->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).exec_box->color(), FL_BLACK);
 }
 
 TEST_F(MachineDisplayTest, ErrorStopsTheMachineAndLeavesExecuteResetResumeActive) {
-  window->execute_button->deactivate();
-  window->stop_button->activate();
-  window->step_button->activate();
+  parts(window).execute_button->deactivate();
+  parts(window).stop_button->activate();
+  parts(window).step_button->activate();
   cpu().Error(CPU::kDivisionByZero);
   pump_events();
-  EXPECT_EQ(window->err_box->color(), FL_RED);
+  EXPECT_EQ(parts(window).err_box->color(), FL_RED);
   EXPECT_EQ(cpu().halted, 1);
-  EXPECT_TRUE(window->execute_button->active());
-  EXPECT_TRUE(window->reset_button->active());
-  EXPECT_TRUE(window->resume_button->active());
-  EXPECT_FALSE(window->stop_button->active());
-  EXPECT_FALSE(window->step_button->active());
-  EXPECT_EQ(window->exec_box->color(), FL_BLACK);
+  EXPECT_TRUE(parts(window).execute_button->active());
+  EXPECT_TRUE(parts(window).reset_button->active());
+  EXPECT_TRUE(parts(window).resume_button->active());
+  EXPECT_FALSE(parts(window).stop_button->active());
+  EXPECT_FALSE(parts(window).step_button->active());
+  EXPECT_EQ(parts(window).exec_box->color(), FL_BLACK);
 }
 
 TEST_F(MachineDisplayTest, InitializeResetsTheDisplaysAndTurnsTheErrorOff) {
@@ -324,11 +340,11 @@ TEST_F(MachineDisplayTest, InitializeResetsTheDisplaysAndTurnsTheErrorOff) {
   cpu().Error(CPU::kAddressError);
   cpu().Initialize();
   pump_events();
-  EXPECT_EQ(window->err_box->color(), FL_BLACK);
-  EXPECT_EQ(window->eq_box->color(), FL_GREEN);
-  EXPECT_EQ(window->lt_box->color(), FL_BLACK);
-  EXPECT_STREQ(window->pc_output->value(), "10000");
-  EXPECT_STREQ(window->sp_output->value(), "2000");
+  EXPECT_EQ(parts(window).err_box->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).eq_box->color(), FL_GREEN);
+  EXPECT_EQ(parts(window).lt_box->color(), FL_BLACK);
+  EXPECT_STREQ(parts(window).pc_output->value(), "10000");
+  EXPECT_STREQ(parts(window).sp_output->value(), "2000");
   for (int i = 0; i < 8; ++i) {
     EXPECT_STREQ(a(i)->value(), "0");
     EXPECT_STREQ(f(i)->value(), "0");

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/HelpWindow.h"
 #include "ui/main_window/MainWindow.h"
@@ -40,7 +41,9 @@ struct WidgetRow {
   bool active;
 };
 
-std::string text_or_empty(const char* s) { return s ? s : ""; }
+std::string text_or_empty(const char* s) {
+  return s ? s : "";
+}
 
 }  // namespace
 
@@ -48,69 +51,74 @@ class MainWindowLayoutTest : public SimulatorTest {};
 
 TEST_F(MainWindowLayoutTest, EveryWidgetHasItsPositionLabelTooltipAndInitialState) {
   const WidgetRow rows[] = {
-      {"gt_box", [](MainWindow* m) { return m->gt_box; }, 30, 10, 10, 10, "GT", 10, kComparisonTip, true},
-      {"eq_box", [](MainWindow* m) { return m->eq_box; }, 30, 20, 10, 10, "EQ", 10, kComparisonTip, true},
-      {"lt_box", [](MainWindow* m) { return m->lt_box; }, 30, 30, 10, 10, "LT", 10, kComparisonTip, true},
-      {"err_box", [](MainWindow* m) { return m->err_box; }, 60, 30, 10, 10, "ERR", 10,
+      {"gt_box", [](MainWindow* m) { return parts(m).gt_box; }, 30, 10, 10, 10, "GT", 10,
+       kComparisonTip, true},
+      {"eq_box", [](MainWindow* m) { return parts(m).eq_box; }, 30, 20, 10, 10, "EQ", 10,
+       kComparisonTip, true},
+      {"lt_box", [](MainWindow* m) { return parts(m).lt_box; }, 30, 30, 10, 10, "LT", 10,
+       kComparisonTip, true},
+      {"err_box", [](MainWindow* m) { return parts(m).err_box; }, 60, 30, 10, 10, "ERR", 10,
        "Indicates a runtime error.", true},
-      {"exec_box", [](MainWindow* m) { return m->exec_box; }, 100, 30, 10, 10, "EXEC", 10,
+      {"exec_box", [](MainWindow* m) { return parts(m).exec_box; }, 100, 30, 10, 10, "EXEC", 10,
        "Indicates an active CPU.", true},
-      {"sp_output", [](MainWindow* m) { return m->sp_output; }, 30, 441, 150, 20, "SP",
+      {"sp_output", [](MainWindow* m) { return parts(m).sp_output; }, 30, 441, 150, 20, "SP",
        kDefaultSize, "Stack pointer", true},
-      {"pc_output", [](MainWindow* m) { return m->pc_output; }, 30, 463, 150, 20, "PC",
+      {"pc_output", [](MainWindow* m) { return parts(m).pc_output; }, 30, 463, 150, 20, "PC",
        kDefaultSize, "Program counter", true},
-      {"address_input", [](MainWindow* m) { return m->address_input; }, 264, 23, 100, 20,
+      {"address_input", [](MainWindow* m) { return parts(m).address_input; }, 264, 23, 100, 20,
        "Address", 10, nullptr, true},
-      {"update_mode_button", [](MainWindow* m) { return m->update_mode_button; }, 365, 23, 90, 20,
-       "Update Mode", 10, nullptr, true},
-      {"ascii_view_button", [](MainWindow* m) { return m->ascii_view_button; }, 455, 23, 100, 20,
-       "ASCII View", 10, nullptr, true},
+      {"update_mode_button", [](MainWindow* m) { return parts(m).update_mode_button; }, 365, 23, 90,
+       20, "Update Mode", 10, nullptr, true},
+      {"ascii_view_button", [](MainWindow* m) { return parts(m).ascii_view_button; }, 455, 23, 100,
+       20, "ASCII View", 10, nullptr, true},
       {"memory_region", [](MainWindow* m) { return m->memory_region; }, 204, 45, 375, 641, nullptr,
        kDefaultSize, "Main memory", true},
-      {"execute_button", [](MainWindow* m) { return m->execute_button; }, 590, 45, 100, 20,
+      {"execute_button", [](MainWindow* m) { return parts(m).execute_button; }, 590, 45, 100, 20,
        "Execute", 10,
        "Executes the currently assembled program. (Ctrl+F5, or F5 when nothing is to resume)",
        false},
-      {"delay_input", [](MainWindow* m) { return m->delay_input; }, 692, 45, 50, 20, nullptr, kDefaultSize,
-       "The number of milliseconds to delay between steps.", true},
-      {"delay_roller", [](MainWindow* m) { return m->delay_roller; }, 692, 35, 50, 10, "Delay",
-       10, nullptr, true},
-      {"stop_button", [](MainWindow* m) { return m->stop_button; }, 590, 65, 100, 20, "Stop", 10,
-       "Halts the CPU, retaining the current program counter. (Shift+F5)", false},
-      {"resume_button", [](MainWindow* m) { return m->resume_button; }, 590, 85, 100, 20, "Resume",
-       10, "Resumes execution at the current program count. (F5)", false},
-      {"step_button", [](MainWindow* m) { return m->step_button; }, 590, 105, 100, 20, "Step", 10,
-       "Executes the instruction at the program counter and advances to the next. (F10)", false},
-      {"reset_button", [](MainWindow* m) { return m->reset_button; }, 590, 125, 100, 20, "Reset",
-       10, "Reset the program counter to the beginning of the program. (Ctrl+Shift+F5)", false},
-      {"user_mode_button", [](MainWindow* m) { return m->user_mode_button; }, 590, 155, 100, 20,
-       "User", 10, "Allows the user to set the memory position viewed arbitrarily.", true},
-      {"sp_mode_button", [](MainWindow* m) { return m->sp_mode_button; }, 590, 175, 100, 20, "SP",
-       10, "The hardware stack memory is viewed.", true},
-      {"pc_mode_button", [](MainWindow* m) { return m->pc_mode_button; }, 590, 195, 100, 20, "PC",
-       10, "The current program counter is viewed.", true},
-      {"mem_mode_button", [](MainWindow* m) { return m->mem_mode_button; }, 590, 215, 100, 20,
+      {"delay_input", [](MainWindow* m) { return parts(m).delay_input; }, 692, 45, 50, 20, nullptr,
+       kDefaultSize, "The number of milliseconds to delay between steps.", true},
+      {"delay_roller", [](MainWindow* m) { return parts(m).delay_roller; }, 692, 35, 50, 10,
+       "Delay", 10, nullptr, true},
+      {"stop_button", [](MainWindow* m) { return parts(m).stop_button; }, 590, 65, 100, 20, "Stop",
+       10, "Halts the CPU, retaining the current program counter. (Shift+F5)", false},
+      {"resume_button", [](MainWindow* m) { return parts(m).resume_button; }, 590, 85, 100, 20,
+       "Resume", 10, "Resumes execution at the current program count. (F5)", false},
+      {"step_button", [](MainWindow* m) { return parts(m).step_button; }, 590, 105, 100, 20, "Step",
+       10, "Executes the instruction at the program counter and advances to the next. (F10)",
+       false},
+      {"reset_button", [](MainWindow* m) { return parts(m).reset_button; }, 590, 125, 100, 20,
+       "Reset", 10, "Reset the program counter to the beginning of the program. (Ctrl+Shift+F5)",
+       false},
+      {"user_mode_button", [](MainWindow* m) { return parts(m).user_mode_button; }, 590, 155, 100,
+       20, "User", 10, "Allows the user to set the memory position viewed arbitrarily.", true},
+      {"sp_mode_button", [](MainWindow* m) { return parts(m).sp_mode_button; }, 590, 175, 100, 20,
+       "SP", 10, "The hardware stack memory is viewed.", true},
+      {"pc_mode_button", [](MainWindow* m) { return parts(m).pc_mode_button; }, 590, 195, 100, 20,
+       "PC", 10, "The current program counter is viewed.", true},
+      {"mem_mode_button", [](MainWindow* m) { return parts(m).mem_mode_button; }, 590, 215, 100, 20,
        "MEM", 10, "Memory accesses are viewed.", true},
-      {"vid_mode_button", [](MainWindow* m) { return m->vid_mode_button; }, 590, 235, 100, 20,
+      {"vid_mode_button", [](MainWindow* m) { return parts(m).vid_mode_button; }, 590, 235, 100, 20,
        "VID", 10, "The video memory accesses are viewed.", true},
-      {"edit_button", [](MainWindow* m) { return m->edit_button; }, 590, 265, 100, 20, "Edit", 10,
-       "Opens the source code editor.", true},
-      {"help_button", [](MainWindow* m) { return m->help_button; }, 590, 285, 100, 20, "Help", 10,
-       "Opens the help viewer.", true},
-      {"assemble_button", [](MainWindow* m) { return m->assemble_button; }, 590, 305, 100, 20,
+      {"edit_button", [](MainWindow* m) { return parts(m).edit_button; }, 590, 265, 100, 20, "Edit",
+       10, "Opens the source code editor.", true},
+      {"help_button", [](MainWindow* m) { return parts(m).help_button; }, 590, 285, 100, 20, "Help",
+       10, "Opens the help viewer.", true},
+      {"assemble_button", [](MainWindow* m) { return parts(m).assemble_button; }, 590, 305, 100, 20,
        "Assemble", 10, "Assembles the source code into machine language. (F7)", false},
-      {"back_button", [](MainWindow* m) { return m->back_button; }, 590, 335, 100, 20, "Back", 10,
-       "Undoes the last executed instruction. (Shift+F10)", false},
+      {"back_button", [](MainWindow* m) { return parts(m).back_button; }, 590, 335, 100, 20, "Back",
+       10, "Undoes the last executed instruction. (Shift+F10)", false},
       {"screen", [](MainWindow* m) { return m->screen; }, 750, 35, 652, 312, "Screen", 10,
        "The video screen.", true},
-      {"color_button", [](MainWindow* m) { return m->color_button; }, 750, 349, 20, 20, "C",
+      {"color_button", [](MainWindow* m) { return parts(m).color_button; }, 750, 349, 20, 20, "C",
        kDefaultSize, "Text color (green, amber, or white)", true},
-      {"reverse_button", [](MainWindow* m) { return m->reverse_button; }, 770, 349, 20, 20, "R",
-       kDefaultSize, "Reverse background and foreground", true},
-      {"brightness_dial", [](MainWindow* m) { return m->brightness_dial; }, 805, 354, 30, 30,
+      {"reverse_button", [](MainWindow* m) { return parts(m).reverse_button; }, 770, 349, 20, 20,
+       "R", kDefaultSize, "Reverse background and foreground", true},
+      {"brightness_dial", [](MainWindow* m) { return parts(m).brightness_dial; }, 805, 354, 30, 30,
        nullptr, kDefaultSize, "Brightness", true},
-      {"contrast_dial", [](MainWindow* m) { return m->contrast_dial; }, 845, 354, 30, 30, nullptr,
-       kDefaultSize, "Contrast", true},
+      {"contrast_dial", [](MainWindow* m) { return parts(m).contrast_dial; }, 845, 354, 30, 30,
+       nullptr, kDefaultSize, "Contrast", true},
       {"source_view", [](MainWindow* m) { return m->source_view; }, 750, 395, 652, 290, nullptr,
        kDefaultSize,
        "Click a line to set or clear its breakpoint (F9: the current line), double-click to run "
@@ -142,8 +150,8 @@ TEST_F(MainWindowLayoutTest, WindowIsTitledAndSized) {
 TEST_F(MainWindowLayoutTest, RegisterOutputsAreLabelledBlackWithWhiteText) {
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
-    Fl_Output* a = window->int_register_outputs[i];
-    Fl_Output* f = window->float_register_outputs[i];
+    Fl_Output* a = parts(window).int_register_outputs[i];
+    Fl_Output* f = parts(window).float_register_outputs[i];
     EXPECT_EQ(std::string(a->label()), std::string(1, static_cast<char>('A' + i)));
     EXPECT_EQ(std::string(f->label()), std::string("F") + static_cast<char>('A' + i));
     EXPECT_EQ(a->x(), 30);
@@ -161,8 +169,8 @@ TEST_F(MainWindowLayoutTest, RegisterOutputsAreLabelledBlackWithWhiteText) {
 }
 
 TEST_F(MainWindowLayoutTest, IndicatorsAreBlackThinDownBoxesLabelledOnTheRight) {
-  for (Fl_Box* box : {window->gt_box, window->eq_box, window->lt_box, window->err_box,
-                      window->exec_box}) {
+  for (Fl_Box* box : {parts(window).gt_box, parts(window).eq_box, parts(window).lt_box,
+                      parts(window).err_box, parts(window).exec_box}) {
     SCOPED_TRACE(box->label());
     EXPECT_EQ(box->box(), FL_THIN_DOWN_BOX);
     EXPECT_EQ(box->color(), FL_BLACK);
@@ -171,36 +179,36 @@ TEST_F(MainWindowLayoutTest, IndicatorsAreBlackThinDownBoxesLabelledOnTheRight) 
 }
 
 TEST_F(MainWindowLayoutTest, ControlsStartInTheirDocumentedState) {
-  EXPECT_STREQ(window->delay_input->value(), "25");
-  EXPECT_EQ(window->delay_roller->align(), FL_ALIGN_TOP);
-  EXPECT_EQ(window->delay_input->color(), FL_WHITE);
-  EXPECT_EQ(window->delay_input->textcolor(), FL_BLACK);
-  EXPECT_EQ(window->address_input->color(), FL_WHITE);
-  EXPECT_EQ(window->address_input->textcolor(), FL_BLACK);
-  EXPECT_EQ(window->delay_roller->type(), FL_HORIZONTAL);
-  EXPECT_DOUBLE_EQ(window->delay_roller->minimum(), 0.0);
-  EXPECT_DOUBLE_EQ(window->delay_roller->maximum(), 1.0);
-  EXPECT_EQ(window->update_mode_button->value(), 1);
-  EXPECT_EQ(window->user_mode_button->value(), 1);
-  for (Fl_Light_Button* b : {window->sp_mode_button, window->pc_mode_button,
-                             window->mem_mode_button, window->vid_mode_button}) {
+  EXPECT_STREQ(parts(window).delay_input->value(), "25");
+  EXPECT_EQ(parts(window).delay_roller->align(), FL_ALIGN_TOP);
+  EXPECT_EQ(parts(window).delay_input->color(), FL_WHITE);
+  EXPECT_EQ(parts(window).delay_input->textcolor(), FL_BLACK);
+  EXPECT_EQ(parts(window).address_input->color(), FL_WHITE);
+  EXPECT_EQ(parts(window).address_input->textcolor(), FL_BLACK);
+  EXPECT_EQ(parts(window).delay_roller->type(), FL_HORIZONTAL);
+  EXPECT_DOUBLE_EQ(parts(window).delay_roller->minimum(), 0.0);
+  EXPECT_DOUBLE_EQ(parts(window).delay_roller->maximum(), 1.0);
+  EXPECT_EQ(parts(window).update_mode_button->value(), 1);
+  EXPECT_EQ(parts(window).user_mode_button->value(), 1);
+  for (Fl_Light_Button* b : {parts(window).sp_mode_button, parts(window).pc_mode_button,
+                             parts(window).mem_mode_button, parts(window).vid_mode_button}) {
     EXPECT_EQ(b->value(), 0) << b->label();
     EXPECT_EQ(b->type(), FL_RADIO_BUTTON) << b->label();
   }
-  EXPECT_EQ(window->display_enabled, 1);
-  EXPECT_EQ(window->update_mode, 1);
+  EXPECT_EQ(parts(window).display_enabled, 1);
+  EXPECT_EQ(parts(window).update_mode, 1);
   EXPECT_EQ(window->memory_view, nullptr);
-  EXPECT_EQ(window->read_widget, nullptr);
-  EXPECT_EQ(window->write_widget, nullptr);
-  EXPECT_STREQ(window->pc_output->value(), "0");
+  EXPECT_EQ(parts(window).read_widget, nullptr);
+  EXPECT_EQ(parts(window).write_widget, nullptr);
+  EXPECT_STREQ(parts(window).pc_output->value(), "0");
 }
 
 TEST_F(MainWindowLayoutTest, ScreenControlsHaveTheirColoursAndRanges) {
   EXPECT_EQ(window->screen->box(), FL_ROUNDED_BOX);
-  EXPECT_EQ(window->color_button->color(), FL_GREEN);
-  EXPECT_EQ(window->reverse_button->color(), FL_BLACK);
-  EXPECT_EQ(window->reverse_button->labelcolor(), FL_WHITE);
-  for (Fl_Dial* dial : {window->brightness_dial, window->contrast_dial}) {
+  EXPECT_EQ(parts(window).color_button->color(), FL_GREEN);
+  EXPECT_EQ(parts(window).reverse_button->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).reverse_button->labelcolor(), FL_WHITE);
+  for (Fl_Dial* dial : {parts(window).brightness_dial, parts(window).contrast_dial}) {
     EXPECT_EQ(dial->type(), FL_LINE_DIAL);
     EXPECT_EQ(dial->color(), fl_rgb_color(80, 80, 80));
     EXPECT_DOUBLE_EQ(dial->minimum(), 0.0);
@@ -211,16 +219,16 @@ TEST_F(MainWindowLayoutTest, ScreenControlsHaveTheirColoursAndRanges) {
 }
 
 TEST_F(MainWindowLayoutTest, ModeButtonsFormOneRadioSet) {
-  Fl_Group* group = window->user_mode_button->parent();
+  Fl_Group* group = parts(window).user_mode_button->parent();
   ASSERT_NE(group, window);
   EXPECT_EQ(group->children(), 5);
-  for (Fl_Light_Button* b : {window->sp_mode_button, window->pc_mode_button,
-                             window->mem_mode_button, window->vid_mode_button})
+  for (Fl_Light_Button* b : {parts(window).sp_mode_button, parts(window).pc_mode_button,
+                             parts(window).mem_mode_button, parts(window).vid_mode_button})
     EXPECT_EQ(b->parent(), group);
   // Turning one on turns the others off, as the toolkit does for a radio set.
-  window->pc_mode_button->setonly();
-  EXPECT_EQ(window->user_mode_button->value(), 0);
-  EXPECT_EQ(window->pc_mode_button->value(), 1);
+  parts(window).pc_mode_button->setonly();
+  EXPECT_EQ(parts(window).user_mode_button->value(), 0);
+  EXPECT_EQ(parts(window).pc_mode_button->value(), 1);
 }
 
 TEST_F(MainWindowLayoutTest, MemoryGridHasTheKeyboardFocus) {
@@ -228,8 +236,8 @@ TEST_F(MainWindowLayoutTest, MemoryGridHasTheKeyboardFocus) {
 }
 
 TEST_F(MainWindowLayoutTest, HelpWindowAndEditorExistHidden) {
-  ASSERT_NE(window->help_window, nullptr);
-  EXPECT_FALSE(window->help_window->visible());
+  ASSERT_NE(parts(window).help_window, nullptr);
+  EXPECT_FALSE(parts(window).help_window->visible());
   ASSERT_NE(window->editor, nullptr);
   EXPECT_FALSE(window->editor->visible());
 }

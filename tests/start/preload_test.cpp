@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "main/ProgramStart.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
@@ -84,8 +85,8 @@ TEST_F(PreloadTest, AProgramOpensAsTheDocumentUnmodifiedUnderItsName) {
   EXPECT_EQ(editor_title(), path.substr(path.rfind('/') + 1));
   // The main window names it too, whether the editor is shown or not.
   EXPECT_EQ(std::string(window->label()), path.substr(path.rfind('/') + 1) + " - Zib CPU");
-  EXPECT_TRUE(window->assemble_button->active());
-  EXPECT_FALSE(window->execute_button->active());
+  EXPECT_TRUE(parts(window).assemble_button->active());
+  EXPECT_FALSE(parts(window).execute_button->active());
 }
 
 TEST_F(PreloadTest, EmptyFileLoadsNothingYetEnablesAssemble) {
@@ -94,7 +95,7 @@ TEST_F(PreloadTest, EmptyFileLoadsNothingYetEnablesAssemble) {
   EXPECT_EQ(loaded_text(), "");
   EXPECT_FALSE(window->editor->modified());
   EXPECT_EQ(window->editor->file_name(), path);
-  EXPECT_TRUE(window->assemble_button->active());
+  EXPECT_TRUE(parts(window).assemble_button->active());
 }
 
 TEST_F(PreloadTest, TextOneShorterThanTheLimitLoadsWholeWithoutAlert) {
@@ -118,7 +119,7 @@ TEST_F(PreloadTest, TextAtTheLimitIsNotLoadedAndTheAlertSaysWhy) {
   EXPECT_EQ(loaded_text().size(), 0u);
   EXPECT_EQ(window->editor->file_name(), "");
   EXPECT_EQ(editor_title(), "Untitled");
-  EXPECT_FALSE(window->assemble_button->active());
+  EXPECT_FALSE(parts(window).assemble_button->active());
 }
 
 TEST_F(PreloadTest, FarTooLongFileAlertsOnlyOnce) {
@@ -151,7 +152,7 @@ TEST_P(PreloadUnopenableTest, AlertsWithThePathAndTheReasonAndStartsEmpty) {
   EXPECT_EQ(loaded_text(), "");
   EXPECT_EQ(window->editor->file_name(), "");
   EXPECT_EQ(editor_title(), "Untitled");
-  EXPECT_FALSE(window->assemble_button->active());
+  EXPECT_FALSE(parts(window).assemble_button->active());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,5 +198,5 @@ TEST_F(PreloadTest, NoArgumentStartsWithAnEmptySource) {
   EXPECT_TRUE(preload({}).empty());
   EXPECT_EQ(loaded_text(), "");
   EXPECT_EQ(editor_title(), "Untitled");
-  EXPECT_FALSE(window->assemble_button->active());
+  EXPECT_FALSE(parts(window).assemble_button->active());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "main/CaseReplay.h"
 #include "main/ProgramStart.h"
@@ -42,39 +43,39 @@ TEST_F(ReplayTest, OpensWithTheCaseSetUpAndStoppedAtTheSubroutine) {
   EXPECT_TRUE(replay(kWrong, kSuite + ":only negative numbers", &replayed).empty());
   ASSERT_TRUE(replayed);
   const CPU& cpu = *window->cpu;
-  EXPECT_EQ(shown(window->int_register_outputs[0]), "10000");  // A: the address of :list
-  EXPECT_EQ(shown(window->int_register_outputs[1]), "3");
-  EXPECT_EQ(shown(window->sp_output), "2004");  // the return address is on the stack
-  EXPECT_EQ(shown(window->pc_output), std::to_string(cpu.pc));
+  EXPECT_EQ(shown(parts(window).int_register_outputs[0]), "10000");  // A: the address of :list
+  EXPECT_EQ(shown(parts(window).int_register_outputs[1]), "3");
+  EXPECT_EQ(shown(parts(window).sp_output), "2004");  // the return address is on the stack
+  EXPECT_EQ(shown(parts(window).pc_output), std::to_string(cpu.pc));
   int list[3];
   std::memcpy(list, cpu.memory + 10000, sizeof list);
   EXPECT_EQ(list[0], -7);
   EXPECT_EQ(list[1], -3);
   EXPECT_EQ(list[2], -12);
   // The memory grid opens on the list.
-  EXPECT_STREQ(window->address_input->value(), "10000");
+  EXPECT_STREQ(parts(window).address_input->value(), "10000");
   EXPECT_TRUE(cpu.halted);
-  EXPECT_TRUE(window->step_button->active());
-  EXPECT_TRUE(window->resume_button->active());
-  EXPECT_FALSE(window->stop_button->active());
+  EXPECT_TRUE(parts(window).step_button->active());
+  EXPECT_TRUE(parts(window).resume_button->active());
+  EXPECT_FALSE(parts(window).stop_button->active());
 
   // Resume runs the subroutine to its return, which ends the run at the program's end.
   window->cpu->delay = 0;
-  click(window->resume_button);
+  click(parts(window).resume_button);
   ASSERT_TRUE(pump_until([&] { return !cpu.started; }));
-  EXPECT_EQ(shown(window->sp_output), "2000");
-  EXPECT_EQ(shown(window->int_register_outputs[2]), "0");  // the wrong answer the grader saw
+  EXPECT_EQ(shown(parts(window).sp_output), "2000");
+  EXPECT_EQ(shown(parts(window).int_register_outputs[2]), "0");  // the wrong answer the grader saw
   EXPECT_EQ(cpu.error_code, 0);
 }
 
 TEST_F(ReplayTest, StepGoesOnFromTheSetupInsteadOfStartingAfresh) {
   replay(kWrong, kSuite + ":largest last");
   const int start = window->cpu->pc;
-  click(window->step_button);
+  click(parts(window).step_button);
   ASSERT_TRUE(pump_until([&] { return window->cpu->pc != start; }));
-  EXPECT_EQ(shown(window->int_register_outputs[0]), "10000");
-  EXPECT_EQ(shown(window->int_register_outputs[1]), "5");
-  EXPECT_EQ(shown(window->sp_output), "2008");  // push A after the return address
+  EXPECT_EQ(shown(parts(window).int_register_outputs[0]), "10000");
+  EXPECT_EQ(shown(parts(window).int_register_outputs[1]), "5");
+  EXPECT_EQ(shown(parts(window).sp_output), "2008");  // push A after the return address
 }
 
 struct ReplayProblem {

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 
+#include "MainWindowParts.h"
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
 #include "main/ProgramStart.h"
@@ -97,7 +98,7 @@ void destroy_simulator(MainWindow* window) {
     window->editor->hide();
     delete window->editor;
   }
-  delete window->help_window;
+  delete parts(window).help_window;
   // Hiding the window takes the focus from an input, whose callback may still run: it must find
   // no machine rather than a deleted one.
   delete window->assembler;

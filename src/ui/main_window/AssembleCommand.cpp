@@ -47,7 +47,6 @@ void assemble_it(EditorWindow* editor) {
   const int failed = assembler->Assemble(window->cpu, copy);
   if (assembler->source_mapped && window->source_view) window->source_view->Update();
   // Memory now holds what was assembled of the new text: nothing of the old program may go on.
-  window->program_stale = failed != 0;
   window->ProgramAssembled(failed == 0);
   if (failed) {
     window->ShowRunState();

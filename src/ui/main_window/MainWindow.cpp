@@ -12,6 +12,7 @@
 #include <FL/Fl_Roller.H>
 
 #include <cstdio>
+#include <string>
 
 #include "machine/ExecutionHistory.h"
 #include "machine/RunStops.h"
@@ -252,6 +253,19 @@ MainWindow::MainWindow()
   // What the machine changed outside a run (memory edited, a step taken by hand) is presented
   // before the event loop next waits.
   Fl::add_check(present_changes_cb, this);
+}
+
+void MainWindow::OfferAssemble(bool offered) {
+  if (offered) {
+    assemble_button->activate();
+  } else {
+    assemble_button->deactivate();
+  }
+}
+
+void MainWindow::ShowMemoryAt(int address) {
+  address_input->value(std::to_string(address).c_str());
+  if (memory_region) memory_region->user_address = address;
 }
 
 MainWindow::~MainWindow() {

@@ -89,7 +89,13 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   // Around an assembly: breakpoints are kept by source line while the line still holds a
   // statement; the history of the old program is dropped.
   void KeepBreakpointLines();
+  // An assembly ended: memory holds a program to run only when it succeeded.
   void ProgramAssembled(bool succeeded);
+  // Whether "Assemble" is offered: a program file that could not be read at start has no text
+  // to assemble.
+  void OfferAssemble(bool offered);
+  // The grid shows memory from address, as typed into the Address field.
+  void ShowMemoryAt(int address);
   // Called on every change of the editor's text: another file starts with no breakpoints.
   void SourceChanged(const char* file_name);
   void ForgetBreakpoints();
@@ -105,6 +111,52 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   // The instruction the grid's PC mode centres on: the failing one while the machine stands on
   // its error, otherwise the one at pc.
   int FollowedInstruction() const;
+
+  EditorWindow* editor;
+  MemoryRegion* memory_region;
+  SourceView* source_view;
+  MemoryView* memory_view;
+  MyScreen* screen;
+  CPU* cpu;
+  RunDriver* run_driver;
+  Assembler* assembler;
+  // The program's zoom: this window, the editor and the memory view are under it.
+  Zoom zoom;
+
+  // --- What the machine reports ---
+  void InstructionStarting(const CPU& cpu) override;
+  void MemoryWritten(int address, int length) override;
+  void RegisterWritten(Place file, int reg) override;
+  void RegisterInitialized(Place file, int reg) override;
+  void ProgramCounterShown(int pc) override;
+  void StackPointerShown(int sp) override;
+  void CompareShown(unsigned char compare) override;
+  void MarksCleared() override;
+  void ReadFrom(Place place, int index) override;
+  void WrittenTo(Place place, int index) override;
+  void MemoryAccessed(int address) override;
+  void Running(bool running) override;
+  void InstructionFinished() override;
+  void Halted() override;
+  void ErrorRaised(int code) override;
+  void Exited() override;
+  void Initialized() override;
+
+ private:
+  // The run driver, the grid and the window's callbacks work the widgets as parts of the window;
+  // the tests see them through a view of their own.
+  friend class RunDriver;
+  friend class MemoryRegion;
+  friend struct MainWindowParts;
+  friend void close_main_window_cb(Fl_Widget* w, void* data);
+  friend void raise_help_cb(Fl_Widget* w, void* window);
+  friend void update_mode_cb(Fl_Widget* w, void* window);
+  friend void absolute_address_cb(Fl_Widget* w, void* window);
+  friend void set_monitor_mode_cb(Fl_Widget* w, void* window);
+  friend void clear_execute_mode(EditorWindow* e);
+  friend void delay_cb(Fl_Widget* w, void* window);
+  friend void delay_roller_cb(Fl_Widget* w, void* window);
+  friend void reverse_color_cb(Fl_Widget* w, void* window);
 
   Fl_Box* lt_box;
   Fl_Box* eq_box;
@@ -132,20 +184,12 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   Fl_Button* ascii_view_button;
   Fl_Button* help_button;
   Fl_Button* assemble_button;
-  EditorWindow* editor;
   Fl_Input* address_input;
   Fl_Light_Button* update_mode_button;
-  MemoryRegion* memory_region;
-  SourceView* source_view;
-  MemoryView* memory_view;
-  MyScreen* screen;
   Fl_Button* color_button;
   Fl_Button* reverse_button;
   Fl_Dial* brightness_dial;
   Fl_Dial* contrast_dial;
-  CPU* cpu;
-  RunDriver* run_driver;
-  Assembler* assembler;
   HelpWindow* help_window;
   Fl_Widget* read_widget;
   Fl_Widget* write_widget;
@@ -156,29 +200,7 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   // The text changed, or failed to assemble, since the last successful assembly: what memory holds
   // is no program to run.
   bool program_stale;
-  // The program's zoom: this window, the editor and the memory view are under it.
-  Zoom zoom;
 
-  // --- What the machine reports ---
-  void InstructionStarting(const CPU& cpu) override;
-  void MemoryWritten(int address, int length) override;
-  void RegisterWritten(Place file, int reg) override;
-  void RegisterInitialized(Place file, int reg) override;
-  void ProgramCounterShown(int pc) override;
-  void StackPointerShown(int sp) override;
-  void CompareShown(unsigned char compare) override;
-  void MarksCleared() override;
-  void ReadFrom(Place place, int index) override;
-  void WrittenTo(Place place, int index) override;
-  void MemoryAccessed(int address) override;
-  void Running(bool running) override;
-  void InstructionFinished() override;
-  void Halted() override;
-  void ErrorRaised(int code) override;
-  void Exited() override;
-  void Initialized() override;
-
- private:
   bool InFastRun() const;
   Fl_Widget* WidgetOf(const MachineChanges::End& end) const;
   void ShowWholeMachine();

@@ -161,6 +161,7 @@ void MainWindow::KeepBreakpointLines() {
 }
 
 void MainWindow::ProgramAssembled(bool succeeded) {
+  program_stale = !succeeded;
   // Memory holds another program: the last run's error is no longer told, and pc stands at the
   // new program's start, where the listing marks it.
   if (cpu) {
