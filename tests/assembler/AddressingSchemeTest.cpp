@@ -20,6 +20,11 @@ struct OperandCase {
   int value;
 };
 
+void PrintTo(const OperandCase& c, std::ostream* os) {
+  *os << "text " << ::testing::PrintToString(c.text) << ", scheme "
+      << ::testing::PrintToString(c.scheme) << ", value " << ::testing::PrintToString(c.value);
+}
+
 class OperandForm : public ::testing::TestWithParam<OperandCase> {};
 
 TEST_P(OperandForm, GivesSchemeAndValue) {

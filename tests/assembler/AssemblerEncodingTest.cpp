@@ -36,6 +36,11 @@ struct InstructionCase {
   std::vector<int> bytes;
 };
 
+void PrintTo(const InstructionCase& c, std::ostream* os) {
+  *os << "source " << ::testing::PrintToString(c.source) << ", bytes "
+      << ::testing::PrintToString(c.bytes);
+}
+
 class InstructionEncoding : public AssemblerTest,
                             public ::testing::WithParamInterface<InstructionCase> {};
 
@@ -80,6 +85,12 @@ struct DataCase {
   std::vector<int> bytes;
   int program_start;
 };
+
+void PrintTo(const DataCase& c, std::ostream* os) {
+  *os << "source " << ::testing::PrintToString(c.source) << ", bytes "
+      << ::testing::PrintToString(c.bytes) << ", program_start "
+      << ::testing::PrintToString(c.program_start);
+}
 
 class DataDirective : public AssemblerTest, public ::testing::WithParamInterface<DataCase> {};
 

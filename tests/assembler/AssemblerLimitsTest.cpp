@@ -110,6 +110,10 @@ struct EndOfMemoryCase {
   int reported_address;  // -1: no message, the assembly succeeds
 };
 
+void PrintTo(const EndOfMemoryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EndOfMemory : public AssemblerTest, public ::testing::WithParamInterface<EndOfMemoryCase> {};
 
 TEST_P(EndOfMemory, NeverPlacesAnythingOutsideMemory) {

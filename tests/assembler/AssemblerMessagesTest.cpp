@@ -15,6 +15,10 @@ struct MessageCase {
   int result;
 };
 
+void PrintTo(const MessageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AssemblerMessages : public AssemblerTest,
                           public ::testing::WithParamInterface<MessageCase> {};
 

@@ -15,6 +15,10 @@ struct WhereCase {
   std::string text;     // the text from the stop to the end of its line
 };
 
+void PrintTo(const WhereCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AssemblerWhereTest : public AssemblerTest, public ::testing::WithParamInterface<WhereCase> {};
 
 TEST_P(AssemblerWhereTest, EveryMessageKnowsItsLine) {
@@ -91,6 +95,10 @@ struct AlertCase {
   std::string expected_end;  // the alert's last line
   int lines;
 };
+
+void PrintTo(const AlertCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UndefinedLabelsAlertTest : public AssemblerTest,
                                  public ::testing::WithParamInterface<AlertCase> {};

@@ -37,6 +37,10 @@ struct FailedCase {
   std::string selected_line;  // the whole line selected in the editor
 };
 
+void PrintTo(const FailedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AssemblyMessageTest : public EditorTest, public ::testing::WithParamInterface<FailedCase> {
  protected:
   std::string Selection() {

@@ -23,6 +23,10 @@ struct BadFile {
   const char* open_alert = "";
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BadInputTest : public EditorTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadInputTest, OpensSavesAndAssemblesWithoutHarm) {

@@ -18,6 +18,10 @@ struct BytesCase {
   std::string bytes;
 };
 
+void PrintTo(const BytesCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 // What the toolkit's file reading puts into a buffer for these bytes, and whether it converted.
 std::string toolkit_text(const std::string& bytes, bool* converted) {
   char path[] = "/tmp/zib_eight_bit_XXXXXX";

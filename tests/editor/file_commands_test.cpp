@@ -40,6 +40,10 @@ struct FlagCase {
   const char* chosen = "";
 };
 
+void PrintTo(const FlagCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ModifiedFlagTest : public EditorTest, public ::testing::WithParamInterface<FlagCase> {};
 
 // Every row starts from the file old.zib, opened and unchanged, with the cursor at its end.
@@ -130,6 +134,10 @@ struct StateCase {
   std::function<void(EditorTest&)> action;
 };
 
+void PrintTo(const StateCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ExecutionFollowsTextTest : public EditorTest,
                                  public ::testing::WithParamInterface<StateCase> {};
 
@@ -162,6 +170,10 @@ struct UnsavedCase {
   bool opened;                       // the open went on
   std::string old_file_afterwards;   // "" when there is no old file
 };
+
+void PrintTo(const UnsavedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OpenWithUnsavedChangesTest : public EditorTest,
                                    public ::testing::WithParamInterface<UnsavedCase> {};
@@ -261,6 +273,10 @@ struct UnreadableCase {
   const char* path;  // in the test's folder
   const char* system_text;
 };
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnreadableFileTest : public EditorTest,
                            public ::testing::WithParamInterface<UnreadableCase> {};

@@ -124,6 +124,10 @@ struct ReplaceAllCase {
   const char* message;
 };
 
+void PrintTo(const ReplaceAllCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ReplaceAllTest : public FindReplaceTest,
                        public ::testing::WithParamInterface<ReplaceAllCase> {};
 

@@ -217,6 +217,10 @@ struct ChangeCase {
   std::string inserted;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class IncrementalStyleTest : public ::testing::TestWithParam<ChangeCase> {};
 
 int line_position(const std::string& text, int line) {

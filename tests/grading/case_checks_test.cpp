@@ -18,6 +18,10 @@ struct CheckCase {
   std::string failure;  // empty: the case passes
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 CaseOutcome grade_one(const std::string& program, const std::string& body, std::string* error) {
   Suite suite;
   if (!parse_suite(R"({"cases": [{"name": "c", )" + body + "}]}", "s.json", &suite, error)) {

@@ -174,6 +174,10 @@ struct UsageCase {
   std::string err;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class GraderUsageTest : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(GraderUsageTest, SaysWhatIsWrong) {

@@ -82,6 +82,10 @@ struct BadSuite {
   std::string error;  // the whole message, after "bad.json:"
 };
 
+void PrintTo(const BadSuite& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BadSuiteTest : public ::testing::TestWithParam<BadSuite> {};
 
 TEST_P(BadSuiteTest, IsRefusedWithItsPlaceCaseAndKey) {

@@ -26,6 +26,10 @@ struct StatusCase {
   int status;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ZibgradeStatusTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ZibgradeStatusTest, ExitsWithTheDocumentedStatus) {

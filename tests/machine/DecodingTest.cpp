@@ -144,6 +144,11 @@ struct BadRegisterCase {
   int register_byte;
 };
 
+void PrintTo(const BadRegisterCase& c, std::ostream* os) {
+  *os << "instruction " << ::testing::PrintToString(c.instruction) << ", register_byte "
+      << ::testing::PrintToString(c.register_byte);
+}
+
 class BadRegisterByteTest : public ::testing::TestWithParam<BadRegisterCase> {};
 
 TEST_P(BadRegisterByteTest, TheInstructionIsIllegalAndChangesNothing) {
@@ -203,6 +208,10 @@ struct EdgeCase {
   int sp_after;  // sp starts at 2000
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+  *os << c.instruction.mnemonic;
+}
+
 class EndOfMemoryTest : public ::testing::TestWithParam<EdgeCase> {
  protected:
   // Places the instruction so that it starts at `start`, writing only the bytes that fit.
@@ -243,7 +252,10 @@ TEST_P(EndOfMemoryTest, AnInstructionRunningPastTheEndIsNotExecuted) {
 INSTANTIATE_TEST_SUITE_P(EveryForm, EndOfMemoryTest,
                          ::testing::Values(EdgeCase{op("add", A, imm(5)), 7, 8, 2000},
                                            EdgeCase{op("push", imm(5)), 6, 3, 2004},
-                                           EdgeCase{op("stack"), 2, 3, 2064}));
+                                           EdgeCase{op("stack"), 2, 3, 2064}),
+                         [](const ::testing::TestParamInfo<EdgeCase>& info) {
+                           return std::string(info.param.instruction.mnemonic);
+                         });
 
 // --- The program range and a halted machine ---
 

@@ -110,6 +110,10 @@ struct PauseCase {
   Rgb err;
 };
 
+void PrintTo(const PauseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PauseShowsFullDisplays : public RunDriverFaults,
                                public ::testing::WithParamInterface<PauseCase> {};
 

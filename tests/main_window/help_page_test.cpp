@@ -119,6 +119,10 @@ struct KeyedControl {
   const char* word;
 };
 
+void PrintTo(const KeyedControl& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class HelpKeysTest : public HelpPageTest, public ::testing::WithParamInterface<KeyedControl> {};
 
 TEST_P(HelpKeysTest, TheTableOfKeysNamesEachKeyOfTheTooltip) {

@@ -58,6 +58,10 @@ struct FirstAddressCase {
   int first;
 };
 
+void PrintTo(const FirstAddressCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FirstAddressTest : public MemoryRegionTest,
                          public ::testing::WithParamInterface<FirstAddressCase> {};
 
@@ -208,6 +212,10 @@ struct NavigationCase {
   int user_address;
   int first;
 };
+
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NavigationTest : public MemoryRegionTest,
                        public ::testing::WithParamInterface<NavigationCase> {};

@@ -92,6 +92,11 @@ struct Write {
   std::vector<int> bytes;  // at the edited address and after
 };
 
+void PrintTo(const Write& c, std::ostream* os) {
+  *os << "field " << ::testing::PrintToString(c.field) << ", text "
+      << ::testing::PrintToString(c.text) << ", bytes " << ::testing::PrintToString(c.bytes);
+}
+
 class WriteTest : public MemoryViewTest, public ::testing::WithParamInterface<Write> {};
 
 TEST_P(WriteTest, EnterWritesTheValueAndTheViewShowsIt) {
@@ -164,6 +169,12 @@ struct EndWrite {
   const char* text;
   bool written;
 };
+
+void PrintTo(const EndWrite& c, std::ostream* os) {
+  *os << "address " << ::testing::PrintToString(c.address) << ", field "
+      << ::testing::PrintToString(c.field) << ", text " << ::testing::PrintToString(c.text)
+      << ", written " << ::testing::PrintToString(c.written);
+}
 
 class EndWriteTest : public MemoryViewTest, public ::testing::WithParamInterface<EndWrite> {};
 

@@ -73,6 +73,10 @@ struct FieldEdit {
   int length;  // bytes the edit writes
 };
 
+void PrintTo(const FieldEdit& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MemoryEditBackFieldTest : public MemoryEditBackTest,
                                 public ::testing::WithParamInterface<FieldEdit> {};
 

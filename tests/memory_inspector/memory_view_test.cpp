@@ -91,6 +91,11 @@ struct FirstOpening {
   int expected_start;
 };
 
+void PrintTo(const FirstOpening& c, std::ostream* os) {
+  *os << "grid_first_address " << ::testing::PrintToString(c.grid_first_address)
+      << ", expected_start " << ::testing::PrintToString(c.expected_start);
+}
+
 class FirstOpeningTest : public MemoryViewTest,
                          public ::testing::WithParamInterface<FirstOpening> {};
 
@@ -130,6 +135,11 @@ struct KeyMove {
   int key;
   int expected;
 };
+
+void PrintTo(const KeyMove& c, std::ostream* os) {
+  *os << "start " << ::testing::PrintToString(c.start) << ", key "
+      << ::testing::PrintToString(c.key) << ", expected " << ::testing::PrintToString(c.expected);
+}
 
 class KeyMoveTest : public MemoryViewTest, public ::testing::WithParamInterface<KeyMove> {};
 
@@ -176,6 +186,11 @@ struct WheelMove {
   int expected;
 };
 
+void PrintTo(const WheelMove& c, std::ostream* os) {
+  *os << "start " << ::testing::PrintToString(c.start) << ", dy " << ::testing::PrintToString(c.dy)
+      << ", expected " << ::testing::PrintToString(c.expected);
+}
+
 class WheelTest : public MemoryViewTest, public ::testing::WithParamInterface<WheelMove> {};
 
 TEST_P(WheelTest, OneNotchMovesOneRow) {
@@ -194,6 +209,11 @@ struct TypedAddress {
   const char* text;
   int expected;
 };
+
+void PrintTo(const TypedAddress& c, std::ostream* os) {
+  *os << "text " << ::testing::PrintToString(c.text) << ", expected "
+      << ::testing::PrintToString(c.expected);
+}
 
 class TypedAddressTest : public MemoryViewTest,
                          public ::testing::WithParamInterface<TypedAddress> {};
@@ -232,6 +252,11 @@ struct CellLabel {
   const char* label;
   int size;
 };
+
+void PrintTo(const CellLabel& c, std::ostream* os) {
+  *os << "byte " << ::testing::PrintToString(c.byte) << ", label "
+      << ::testing::PrintToString(c.label) << ", size " << ::testing::PrintToString(c.size);
+}
 
 class CellLabelTest : public MemoryViewTest, public ::testing::WithParamInterface<CellLabel> {};
 

@@ -29,6 +29,11 @@ struct Pattern {
   const char* lines;  // everything after the "Address" line
 };
 
+void PrintTo(const Pattern& c, std::ostream* os) {
+  *os << "bytes " << ::testing::PrintToString(c.bytes) << ", lines "
+      << ::testing::PrintToString(c.lines);
+}
+
 class PatternTest : public ResolveValuesTest, public ::testing::WithParamInterface<Pattern> {};
 
 TEST_P(PatternTest, ReadsTheBytesInEveryWay) {
@@ -69,6 +74,10 @@ struct CharName {
   const char* name;
 };
 
+void PrintTo(const CharName& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CharNameTest : public ResolveValuesTest, public ::testing::WithParamInterface<CharName> {};
 
 TEST_P(CharNameTest, CharLineNamesTheCode) {
@@ -93,6 +102,11 @@ struct EndOfMemory {
   int address;
   const char* lines;
 };
+
+void PrintTo(const EndOfMemory& c, std::ostream* os) {
+  *os << "address " << ::testing::PrintToString(c.address) << ", lines "
+      << ::testing::PrintToString(c.lines);
+}
 
 class EndOfMemoryTest : public ResolveValuesTest,
                         public ::testing::WithParamInterface<EndOfMemory> {};

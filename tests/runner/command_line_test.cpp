@@ -21,6 +21,14 @@ struct OptionsCase {
   std::string error;  // part of the message for invalid ones
 };
 
+void PrintTo(const OptionsCase& c, std::ostream* os) {
+  *os << "arguments " << ::testing::PrintToString(c.arguments) << ", valid "
+      << ::testing::PrintToString(c.valid) << ", program " << ::testing::PrintToString(c.program)
+      << ", max_steps " << ::testing::PrintToString(c.max_steps) << ", json "
+      << ::testing::PrintToString(c.json) << ", trace " << ::testing::PrintToString(c.trace)
+      << ", error " << ::testing::PrintToString(c.error);
+}
+
 class ParseOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(ParseOptionsTest, ReadsTheArguments) {
@@ -95,6 +103,10 @@ struct BadInputCase {
   std::vector<std::string> err;  // each must appear in standard error
   std::string out_line;          // must appear in standard output ("" = no output at all)
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
 

@@ -26,6 +26,10 @@ struct EndCase {
   int final_pc;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RunEndTest : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(RunEndTest, TellsHowTheRunEnded) {
@@ -49,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"end_alone", "end\n", RunEnd::kEndInstruction, 0, 0, 0, "", 10000},
         // The end instruction fits in the last two bytes, but pc may not go past 1048573.
         EndCase{"start_past_last_pc", "#( 1038574\nend\n", RunEnd::kMachineError, 0, 1, 1048574,
-                "Program counter outside memory: address 1048574",
-                1048574},
+                "Program counter outside memory: address 1048574", 1048574},
         EndCase{"start_at_last_pc", "#( 1038573\nend\n", RunEnd::kEndInstruction, 0, 0, 0, "",
                 1048573},
         EndCase{"two_then_end", "load A #1\nadd A #2\nend\n", RunEnd::kEndInstruction, 2, 0, 0, "",
@@ -201,6 +204,10 @@ struct TraceCase {
   std::string source;
   std::string trace;
 };
+
+void PrintTo(const TraceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TraceTest : public ::testing::TestWithParam<TraceCase> {};
 

@@ -75,6 +75,10 @@ struct OutputCase {
   std::string reason;
 };
 
+void PrintTo(const OutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ZibrunOutputTest : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(ZibrunOutputTest, AReportThatCannotBeWrittenIsAFailure) {

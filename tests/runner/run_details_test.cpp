@@ -107,6 +107,10 @@ struct DumpProblem {
   std::string err;
 };
 
+void PrintTo(const DumpProblem& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DumpProblemTest : public ::testing::TestWithParam<DumpProblem> {};
 
 TEST_P(DumpProblemTest, IsACommandLineError) {

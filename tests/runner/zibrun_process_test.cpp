@@ -23,6 +23,11 @@ struct StatusCase {
   int status;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << "arguments " << ::testing::PrintToString(c.arguments) << ", status "
+      << ::testing::PrintToString(c.status);
+}
+
 class ZibrunStatusTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ZibrunStatusTest, ExitsWithTheDocumentedStatus) {

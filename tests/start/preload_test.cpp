@@ -140,6 +140,10 @@ struct UnopenableCase {
   std::string alert;
 };
 
+void PrintTo(const UnopenableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PreloadUnopenableTest : public PreloadTest,
                               public ::testing::WithParamInterface<UnopenableCase> {};
 

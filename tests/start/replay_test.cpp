@@ -85,6 +85,10 @@ struct ReplayProblem {
   std::string alert;
 };
 
+void PrintTo(const ReplayProblem& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ReplayProblemTest : public ReplayTest, public ::testing::WithParamInterface<ReplayProblem> {};
 
 TEST_P(ReplayProblemTest, SaysWhyAndLeavesTheProgramLoaded) {

@@ -27,6 +27,10 @@ struct FitCase {
   int percent;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FittingZoomTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FittingZoomTest, LargestStepThatFitsTheWorkArea) {
@@ -88,6 +92,10 @@ struct ParseCase {
   const char* text;
   int percent;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ParseZoomTest : public ::testing::TestWithParam<ParseCase> {};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct HostileCase {
   Hostile kind;
   std::string reason;  // the words of the refusal, after the path
 };
+
+inline void PrintTo(const HostileCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::vector<HostileCase>& hostile_cases();
 
