@@ -36,7 +36,9 @@ if nm -u -C "$core" | grep -E '\b(Fl_|fl_|Fl::|X[A-Z][a-zA-Z]+$)'; then
   echo "$core needs toolkit or X11 symbols" >&2
   status=1
 fi
-if ldd "$zibrun" | grep -iE 'fltk|libX'; then
+# A dynamic zibrun names its libraries; a static one holds their code, so its symbols are looked at.
+if ldd "$zibrun" | grep -iE 'fltk|libX' || nm -C "$zibrun" 2> /dev/null \
+  | grep -E ' [TtDdBbRr] (Fl_|fl_|Fl::|X[A-Z][a-zA-Z]+$)'; then
   echo "$zibrun links the toolkit or X11" >&2
   status=1
 fi
