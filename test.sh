@@ -35,6 +35,7 @@ fi
 servers=()
 stop_servers() {
   for server in "${servers[@]}"; do kill "$server" 2> /dev/null || true; done
+  wait "${servers[@]}" 2> /dev/null || true
 }
 trap stop_servers EXIT
 pids=()
