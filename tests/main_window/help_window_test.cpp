@@ -99,6 +99,8 @@ TEST_F(HelpWindowTest, CtrlPlusMinusAndZeroInsideItZoomEveryWindow) {
 }
 
 TEST_F(HelpWindowTest, FindScrollsToTheTextAndCloseHidesTheWindow) {
+  // The built page, wherever the tests run from: the window found none beside the test program.
+  Help()->LoadPage(ZIB_BUILT_HELP_PAGE);
   Help()->show();
   pump_events();
   auto* view = static_cast<Fl_Help_View*>(Help()->child(0));
