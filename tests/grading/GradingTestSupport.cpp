@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "ScratchFolder.h"
 #include "grading/GraderCommandLine.h"
 
 namespace {
@@ -30,17 +30,6 @@ class CapturedStream {
   std::FILE* file_;
 };
 
-struct TempFolder {
-  TempFolder() {
-    char pattern[] = "/tmp/zibgrade-test-XXXXXX";
-    if (mkdtemp(pattern)) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  std::string path;
-};
 }  // namespace
 
 GraderOutput run_grader(const std::vector<std::string>& arguments) {
@@ -56,8 +45,9 @@ GraderOutput run_grader(const std::vector<std::string>& arguments) {
 }
 
 std::string temp_folder() {
-  static const TempFolder folder;
-  return folder.path;
+  // One for each test process, removed when the process ends.
+  static const ScratchFolder folder("zibgrade-test");
+  return folder.path();
 }
 
 std::string write_temp_file(const std::string& name, const std::string& content) {

@@ -23,6 +23,7 @@
 
 #include "GuiTestSupport.h"
 #include "MainWindowParts.h"
+#include "ScratchFolder.h"
 #include "SlipPrograms.h"
 #include "display/HelpPageChecks.h"
 #include "machine/MachineCheck.h"
@@ -247,13 +248,6 @@ INSTANTIATE_TEST_SUITE_P(Pages, FillChecksTest, ::testing::ValuesIn(kFillCases),
 // build stops instead of shipping a page without its checks.
 class WritePageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zib-help-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   // Runs the writer on a page with the given text; its exit status.
   int Write(const std::string& text) {
     std::ofstream(folder_ / "page.html", std::ios::binary) << text;
@@ -264,7 +258,8 @@ class WritePageTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Finished() const { return (folder_ / "finished.html").string(); }
-  std::filesystem::path folder_;
+  ScratchFolder scratch_{"zib-help"};
+  std::filesystem::path folder_ = scratch_.path();
 };
 
 TEST_F(WritePageTest, APageWithTheTableIsWrittenFilled) {

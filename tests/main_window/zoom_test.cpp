@@ -25,6 +25,7 @@
 
 #include "DisplayTestSupport.h"
 #include "MainWindowParts.h"
+#include "ScratchFolder.h"
 #include "machine/CPU.h"
 #include "main/ProgramStart.h"
 #include "ui/editor/EditorWindow.h"
@@ -222,17 +223,10 @@ class ZoomKeysTest : public DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zib-zoom-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(folder_);
     preference_ = std::make_unique<ZoomPreference>(folder_.string());
     window->zoom.Remember(preference_.get());
   }
-  void TearDown() override {
-    DisplayTest::TearDown();
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { DisplayTest::TearDown(); }
   // Presses Ctrl with key while the focus is in the given window.
   void Press(Fl_Window* target, int key) {
     static char text[2] = "";
@@ -245,7 +239,8 @@ class ZoomKeysTest : public DisplayTest {
     pump_events();
   }
 
-  std::filesystem::path folder_;
+  ScratchFolder scratch_{"zib-zoom"};
+  std::filesystem::path folder_ = scratch_.path();
   std::unique_ptr<ZoomPreference> preference_;
 };
 

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "ScratchFolder.h"
 #include "runner/RunnerCommandLine.h"
 
 namespace {
@@ -44,24 +44,10 @@ RunnerOutput run_runner(const std::vector<std::string>& arguments) {
   return output;
 }
 
-namespace {
-// A folder of its own for each test process, removed when the process ends.
-struct TempFolder {
-  TempFolder() {
-    char pattern[] = "/tmp/zibrun-test-XXXXXX";
-    if (mkdtemp(pattern)) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  std::string path;
-};
-}  // namespace
-
 std::string temp_folder() {
-  static const TempFolder folder;
-  return folder.path;
+  // One for each test process, removed when the process ends.
+  static const ScratchFolder folder("zibrun-test");
+  return folder.path();
 }
 
 std::string write_temp_file(const std::string& name, const std::string& content) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "ScratchFolder.h"
 #include "main/ProgramStart.h"
 #include "main/SimulatorCommandLine.h"
 #include "main/ZoomStart.h"
@@ -160,13 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StartZoomTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zib-start-zoom-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::filesystem::path folder_;
+  ScratchFolder scratch_{"zib-start-zoom"};
+  std::filesystem::path folder_ = scratch_.path();
 };
 
 TEST_F(StartZoomTest, OptionThenEnvironmentThenRememberedThenFitting) {
@@ -209,9 +205,6 @@ class StartZoomOnScreenTest : public SimulatorTest, public ::testing::WithParamI
  protected:
   void SetUp() override {
     SimulatorTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zib-start-zoom-screen-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(folder_);
     const char* environment = std::getenv("ZIB_ZOOM");
     if (environment) saved_environment_ = environment;
     unsetenv("ZIB_ZOOM");
@@ -219,9 +212,9 @@ class StartZoomOnScreenTest : public SimulatorTest, public ::testing::WithParamI
   void TearDown() override {
     if (!saved_environment_.empty()) setenv("ZIB_ZOOM", saved_environment_.c_str(), 1);
     SimulatorTest::TearDown();
-    std::filesystem::remove_all(folder_);
   }
-  std::filesystem::path folder_;
+  ScratchFolder scratch_{"zib-start-zoom-screen"};
+  std::filesystem::path folder_ = scratch_.path();
   std::string saved_environment_;
 };
 
