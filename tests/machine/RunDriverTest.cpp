@@ -9,6 +9,8 @@
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,19 @@ class RunDriverFaults : public ProgramInWindowTest {
     parts(window).delay_input->do_callback();
   }
 
+  // Whether a button looks pressable: its label is drawn in full white, not in the grey of an
+  // inactive button. Read from the screen, as the user sees it.
+  bool looks_active(Fl_Widget* button) {
+    // The middle half of the button, clear of its frame, holds its label.
+    const std::vector<unsigned char> p =
+        read_shown_pixels(window, button->x() + button->w() / 4, button->y() + button->h() / 4,
+                          button->w() / 2, button->h() / 2);
+    int brightest = 0;
+    for (std::size_t i = 0; i + 2 < p.size(); i += 3)
+      brightest = std::max(brightest, p[i] + p[i + 1] + p[i + 2]);
+    return brightest > 600;
+  }
+
   // The colour the user sees in the middle of a widget.
   Rgb seen(Fl_Widget* w) {
     std::vector<unsigned char> p = read_shown_pixels(window, w->x() + w->w() / 2, w->y() + 3, 1, 1);
@@ -48,6 +63,7 @@ class RunDriverFaults : public ProgramInWindowTest {
 const Rgb kYellow{255, 255, 0};
 const Rgb kRed{255, 0, 0};
 const Rgb kBlack{0, 0, 0};
+const Rgb kGreen{0, 255, 0};
 
 // Step, then Execute or Resume while the step's delay of a second would still be going on.
 TEST_F(RunDriverFaults, StepThenExecuteOrResumeWithinTheDelayRuns) {
@@ -68,6 +84,41 @@ TEST_F(RunDriverFaults, StepThenExecuteOrResumeWithinTheDelayRuns) {
     EXPECT_EQ(buttons(), kStopped);
   }
 }
+
+class RunShownInButtons : public RunDriverFaults, public ::testing::WithParamInterface<bool> {};
+
+// Whatever Update Mode is (off, the registers wait for the run to pause), the buttons and the EXEC
+// light show at once, during the first instruction's delay, that a run goes on; after Stop they
+// show it stopped.
+TEST_P(RunShownInButtons, DuringTheDelayAndAfterStop) {
+  load(kCountForever);
+  type_delay("200");
+  parts(window).update_mode_button->value(GetParam() ? 1 : 0);
+  parts(window).update_mode_button->do_callback();
+  pump_events();
+  ASSERT_TRUE(looks_active(parts(window).execute_button));
+  ASSERT_FALSE(looks_active(parts(window).stop_button));
+
+  click(parts(window).execute_button);
+  pump_for(0.05);
+  EXPECT_EQ(cpu().int_registers[A], 1) << "not within the first instruction's delay";
+  EXPECT_FALSE(looks_active(parts(window).execute_button)) << "Execute looks pressable";
+  EXPECT_TRUE(looks_active(parts(window).stop_button)) << "Stop looks inactive";
+  EXPECT_FALSE(looks_active(parts(window).step_button));
+  EXPECT_EQ(seen(parts(window).exec_box), kGreen);
+
+  click(parts(window).stop_button);
+  pump_events();
+  EXPECT_TRUE(looks_active(parts(window).execute_button));
+  EXPECT_FALSE(looks_active(parts(window).stop_button));
+  EXPECT_TRUE(looks_active(parts(window).resume_button));
+  EXPECT_EQ(seen(parts(window).exec_box), kBlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateMode, RunShownInButtons, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "update_mode_on" : "update_mode_off");
+                         });
 
 class StopAtEveryDelay : public RunDriverFaults, public ::testing::WithParamInterface<int> {};
 

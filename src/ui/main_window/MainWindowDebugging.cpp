@@ -91,6 +91,12 @@ void MainWindow::ShowRunState() {
   show_active(step_button, run_driver->CanStep());
   show_active(reset_button, run_driver->CanReset());
   show_active(back_button, run_driver->CanGoBack());
+  // EXEC is lit while a run goes on, between its instructions too.
+  const Fl_Color exec = run_driver->running() || changes_.running() ? FL_GREEN : FL_BLACK;
+  if (exec_box->color() != exec) {
+    exec_box->color(exec);
+    exec_box->redraw();
+  }
 }
 
 // Every value the machine shows, from its state, with no register highlighted and no data-flow

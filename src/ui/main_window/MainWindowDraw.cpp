@@ -1,10 +1,13 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Repeat_Button.H>
 #include <FL/fl_draw.H>
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
@@ -96,8 +99,16 @@ void MainWindow::DrawDataFlowArrow() {
 
 void MainWindow::draw() {
   if (display_enabled != 1) {
-    // The double buffer keeps everything else as it was last drawn.
+    // Update Mode off: the double buffer keeps the registers, the grid and the listing as they
+    // were last drawn, while the video screen, the execution buttons and the EXEC and ERR lights
+    // show the run as it goes.
     if (screen) draw_child(*screen);
+    for (Fl_Widget* shown :
+         {static_cast<Fl_Widget*>(execute_button), static_cast<Fl_Widget*>(stop_button),
+          static_cast<Fl_Widget*>(resume_button), static_cast<Fl_Widget*>(step_button),
+          static_cast<Fl_Widget*>(reset_button), static_cast<Fl_Widget*>(back_button),
+          static_cast<Fl_Widget*>(exec_box), static_cast<Fl_Widget*>(err_box)})
+      if (shown) draw_child(*shown);
     return;
   }
   Fl_Double_Window::draw();

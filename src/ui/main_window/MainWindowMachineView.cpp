@@ -198,7 +198,7 @@ void MainWindow::PresentMachine() {
   show_light(lt_box, panel.less, FL_GREEN);
   show_light(eq_box, panel.equal, FL_GREEN);
   show_light(gt_box, panel.greater, FL_GREEN);
-  show_light(exec_box, panel.executing, FL_GREEN);
+  show_light(exec_box, panel.executing || (run_driver && run_driver->running()), FL_GREEN);
   // The machine went on past its error (Resume): the grid follows pc again.
   if (changes_.ran()) standing_on_error_ = false;
   if (source_view) {
