@@ -59,8 +59,8 @@ class Program {
   int next() const { return next_; }
 
   void Load(MainWindow* window) const {
-    CPU* cpu = window->cpu;
-    Assembler* assembler = window->assembler;
+    CPU* cpu = window->machine();
+    Assembler* assembler = window->assembled_program();
     cpu->ClearMemory();
     for (const Code& c : code_) {
       cpu->memory[c.at] = static_cast<unsigned char>(c.word);
@@ -77,7 +77,7 @@ class Program {
     for (const Line& l : lines_) assembler->source_map.At(l.at).line = l.position;
     cpu->program_start = cpu->pc = kOrigin;
     cpu->program_end = code_.back().at;
-    window->source_view->Update();
+    parts(window).source_view->Update();
   }
 
   // The number of instructions a run executes, counted on a machine without a window.
@@ -179,9 +179,9 @@ void settle() {
 // Runs the loaded program with Execute and the given Update Mode until its end instruction.
 void run_to_end(MainWindow* window, int update_mode) {
   parts(window).update_mode = update_mode;
-  window->cpu->delay = 0;
+  window->machine()->delay = 0;
   execute_cb(parts(window).execute_button, window);
-  while (window->cpu->started) Fl::wait(1.0);
+  while (window->machine()->started) Fl::wait(1.0);
 }
 
 // Loads the program, then runs it to its end once per iteration in the given update mode and
@@ -267,9 +267,9 @@ BENCHMARK(BM_DelayZeroRunFullScreen)
 // font drawn at the larger size. Needs a display of at least 2840 by 1400 for 200%.
 void BM_DelayZeroRunFullScreenZoomed(benchmark::State& state) {
   MainWindow* window = simulator();
-  window->zoom.Set(static_cast<int>(state.range(0)));
+  window->program_zoom().Set(static_cast<int>(state.range(0)));
   measure_runs(state, window, screen_filler(3), 1);
-  window->zoom.Set(Zoom::kNormal);
+  window->program_zoom().Set(Zoom::kNormal);
   settle();
 }
 BENCHMARK(BM_DelayZeroRunFullScreenZoomed)
@@ -294,9 +294,9 @@ BENCHMARK(BM_DelayZeroRunByListingLength)
 // The full-screen run with "Back"'s history kept (1), as the window keeps it, and without (0).
 void BM_DelayZeroRunHistory(benchmark::State& state) {
   MainWindow* window = simulator();
-  if (!state.range(0)) window->cpu->SetJournal(nullptr);
+  if (!state.range(0)) window->machine()->SetJournal(nullptr);
   measure_runs(state, window, screen_filler(3), 1);
-  window->cpu->SetJournal(&window->history());
+  window->machine()->SetJournal(&window->history());
 }
 BENCHMARK(BM_DelayZeroRunHistory)
     ->ArgName("history")
@@ -314,22 +314,22 @@ void BM_StepPresented(benchmark::State& state) {
   const Program program = screen_filler(0);
   program.Load(window);
   parts(window).update_mode = static_cast<int>(state.range(0));
-  window->cpu->delay = 0;
-  window->cpu->Initialize();
-  window->cpu->halted = 1;
+  window->machine()->delay = 0;
+  window->machine()->Initialize();
+  window->machine()->halted = 1;
   settle();
   double worst = 0;
   char expected[16];
   for (auto _ : state) {
     CPU probe(nullptr);
-    std::memcpy(probe.memory, window->cpu->memory, CPU::kMemorySize);
-    probe.program_start = window->cpu->program_start;
-    probe.program_end = window->cpu->program_end;
-    probe.pc = window->cpu->pc;
-    probe.sp = window->cpu->sp;
-    probe.compare = window->cpu->compare;
+    std::memcpy(probe.memory, window->machine()->memory, CPU::kMemorySize);
+    probe.program_start = window->machine()->program_start;
+    probe.program_end = window->machine()->program_end;
+    probe.pc = window->machine()->pc;
+    probe.sp = window->machine()->sp;
+    probe.compare = window->machine()->compare;
     probe.started = 1;
-    std::memcpy(probe.int_registers, window->cpu->int_registers, sizeof probe.int_registers);
+    std::memcpy(probe.int_registers, window->machine()->int_registers, sizeof probe.int_registers);
     probe.Step();
     std::snprintf(expected, sizeof expected, "%d", probe.pc);
     const auto start = std::chrono::steady_clock::now();
@@ -399,7 +399,7 @@ void BM_StopDuringDelayZeroRun(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     parts(window).update_mode = static_cast<int>(state.range(0));
-    window->cpu->delay = static_cast<int>(state.range(1));
+    window->machine()->delay = static_cast<int>(state.range(1));
     execute_cb(parts(window).execute_button, window);
     std::chrono::steady_clock::time_point clicked;
     std::thread user([&] {
@@ -408,7 +408,7 @@ void BM_StopDuringDelayZeroRun(benchmark::State& state) {
       click_from_outside(xid, x, y);
     });
     while (Fl::has_timeout(cpu_execute, window) || Fl::has_timeout(cpu_step, window) ||
-           !window->cpu->halted)
+           !window->machine()->halted)
       Fl::wait(1.0);
     user.join();
     const double seconds = std::chrono::duration<double>(stop_answered - clicked).count();

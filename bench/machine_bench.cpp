@@ -142,8 +142,8 @@ void BM_StepWithMainWindow(benchmark::State& state) {
   Fl::check();
   parts(window).update_mode = 0;
   parts(window).display_enabled = 0;  // as the run driver sets it with Update Mode off
-  load_loop(*window->cpu);
-  run_steps(state, *window->cpu);
+  load_loop(*window->machine());
+  run_steps(state, *window->machine());
 }
 BENCHMARK(BM_StepWithMainWindow);
 }  // namespace

@@ -56,14 +56,14 @@ void load_counting_loop(CPU* cpu) {
 }
 
 MemoryView* open_view(MainWindow* window) {
-  window->memory_region->first_address = kProgram;
+  parts(window).memory_region->first_address = kProgram;
   memory_view_cb(parts(window).ascii_view_button, window);
   Fl::check();
-  return window->memory_view;
+  return parts(window).memory_view;
 }
 
 void run_instructions(benchmark::State& state, MainWindow* window) {
-  CPU* cpu = window->cpu;
+  CPU* cpu = window->machine();
   load_counting_loop(cpu);
   for (auto _ : state) cpu->Step();
   if (cpu->halted) state.SkipWithError("the machine halted");
@@ -73,7 +73,7 @@ void run_instructions(benchmark::State& state, MainWindow* window) {
 // A delay-0 run as the user starts it, the inspector never opened or closed again.
 void BM_DelayZeroRun_ViewClosed(benchmark::State& state) {
   MainWindow* window = simulator();
-  if (window->memory_view) window->memory_view->hide();
+  if (parts(window).memory_view) parts(window).memory_view->hide();
   Fl::check();
   run_instructions(state, window);
 }
@@ -99,7 +99,7 @@ BENCHMARK(BM_Populate_NothingChanged);
 void BM_Populate_OneByteChanged(benchmark::State& state) {
   MainWindow* window = simulator();
   MemoryView* view = open_view(window);
-  unsigned char* counter = window->cpu->memory + view->start_address + 100;
+  unsigned char* counter = window->machine()->memory + view->start_address + 100;
   for (auto _ : state) {
     ++*counter;
     view->ShowMemory();
@@ -112,7 +112,7 @@ void BM_Populate_EveryCellChanged(benchmark::State& state) {
   MainWindow* window = simulator();
   MemoryView* view = open_view(window);
   for (int i = 0; i < 2 * MemoryView::kCellCount; ++i)
-    window->cpu->memory[200000 + i] =
+    window->machine()->memory[200000 + i] =
         static_cast<unsigned char>(i < MemoryView::kCellCount ? 'a' : 7);
   int page = 0;
   for (auto _ : state) {

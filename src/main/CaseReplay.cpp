@@ -33,7 +33,8 @@ bool split_replay_argument(const std::string& argument, std::string* suite_path,
 }
 
 bool replay_case(MainWindow* window, const std::string& argument) {
-  if (!window || !window->cpu || !window->assembler || !window->editor) return false;
+  if (!window || !window->machine() || !window->assembled_program() || !window->editor_window())
+    return false;
   std::string suite_path;
   std::string case_name;
   if (!split_replay_argument(argument, &suite_path, &case_name)) {
@@ -45,29 +46,27 @@ bool replay_case(MainWindow* window, const std::string& argument) {
   const SuiteCase* one = suite.Find(case_name);
   if (!one) return refuse("Replay: " + suite_path + " has no case \"" + case_name + "\".");
 
-  CPU* cpu = window->cpu;
-  window->assembler->error = 1;
-  assemble_it(window->editor);  // the assembler's alerts say what is wrong
-  if (window->assembler->error != 0) return false;
+  CPU* cpu = window->machine();
+  window->assembled_program()->error = 1;
+  assemble_it(window->editor_window());  // the assembler's alerts say what is wrong
+  if (window->assembled_program()->error != 0) return false;
 
   // As Execute would start, but stopped: the case's setup goes on top of the fresh machine.
   cpu->Initialize();
   PreparedCase prepared;
-  if (!apply_case_setup(*one, *window->assembler, cpu, &prepared, &error)) {
+  if (!apply_case_setup(*one, *window->assembled_program(), cpu, &prepared, &error)) {
     return refuse("Replay: " + suite_path + ": case \"" + case_name + "\": " + error);
   }
   cpu->halted = 1;
   // The memory grid opens on the first memory the case wrote, where the student looks first.
   int shown;
-  if (!one->setup.memory.empty() && window->memory_region &&
-      resolve_address(one->setup.memory.front().at, *window->assembler, 0, &shown, &error)) {
+  if (!one->setup.memory.empty() &&
+      resolve_address(one->setup.memory.front().at, *window->assembled_program(), 0, &shown,
+                      &error)) {
     window->ShowMemoryAt(shown);
   }
-  window->run_driver->ProgramPrepared();
-  if (window->source_view) {
-    window->source_view->HighlightCurrentSource();
-    window->source_view->redraw();
-  }
+  window->run().ProgramPrepared();
+  window->ShowCurrentStatement();
   window->ShowMachineChanged();
   return true;
 }

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "assembler/Assembler.h"
-#include "machine/CPU.h"
 #include "main/CaseReplay.h"
 #include "main/SimulatorCommandLine.h"
 #include "main/ZoomStart.h"
@@ -34,19 +33,15 @@ void setup_toolkit() {
 
 MainWindow* create_simulator() {
   MainWindow* window = new MainWindow();
-  window->cpu = new CPU(window);
-  window->ObserveMachine();
-  // The assembler's tables, above all its source map, take megabytes: always on the heap.
-  window->assembler = new Assembler();
-  window->assembler->message_sink = alert_message;
+  window->assembled_program()->message_sink = alert_message;
   return window;
 }
 
 void preload_source(MainWindow* window, const char* path) {
-  if (!window || !path || !window->editor) return;
+  if (!window || !path || !window->editor_window()) return;
   // The file becomes the document, as if opened with Open: its name in the title, its text
   // unmodified, Save writing back to it. A file started from the desktop is edited where it is.
-  if (!window->editor->LoadFile(path, -1)) {
+  if (!window->editor_window()->LoadFile(path, -1)) {
     // The alert has said why; the window starts as it does without a file.
     window->OfferAssemble(false);
   }
@@ -66,9 +61,9 @@ void apply_start_zoom(MainWindow* window, int asked, ZoomPreference* remembered)
   const int chosen = start_zoom(asked, std::getenv("ZIB_ZOOM"), *remembered, fitting);
   // A zoom chosen on a larger screen, or asked for, never puts the window past this one.
   const int largest = largest_fitting_step(w, h, MainWindow::kWidth, MainWindow::kHeight);
-  window->zoom.Set(std::min(chosen, largest));
-  window->zoom.KeepOnScreen(window);
-  window->zoom.Remember(remembered);
+  window->program_zoom().Set(std::min(chosen, largest));
+  window->program_zoom().KeepOnScreen(window);
+  window->program_zoom().Remember(remembered);
 }
 
 int run_simulator(int argc, char** argv) {

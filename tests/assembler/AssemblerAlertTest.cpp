@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "MainWindowParts.h"
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
@@ -27,9 +28,9 @@ bool shows_line(const std::string& dialog_text, const std::string& message) {
 class AssemblerAlert : public SimulatorTest {
  protected:
   int Assemble(const char* text) {
-    window->editor->buffer()->text(text);
-    assemble_it(window->editor);
-    return window->assembler->error;
+    window->editor_window()->buffer()->text(text);
+    assemble_it(window->editor_window());
+    return window->assembled_program()->error;
   }
 };
 
@@ -57,17 +58,17 @@ TEST_F(AssemblerAlert, CleanProgramShowsNoAlert) {
   EXPECT_EQ(Assemble(":msg\n.Hi\nload A #:msg\nend\n"), 0);
   pump_events();
   EXPECT_TRUE(answerer.messages.empty());
-  EXPECT_EQ(window->cpu->program_start, 10003);
+  EXPECT_EQ(window->machine()->program_start, 10003);
 }
 
 TEST_F(AssemblerAlert, ListingIsRebuiltOnlyWhenTheAssemblyReachedEnd) {
   ModalAnswerer answerer;
   ASSERT_EQ(Assemble(":a\nload A #1\nend"), 0);
-  EXPECT_EQ(window->source_view->lines->children(), 3) << "label, instruction, end";
+  EXPECT_EQ(parts(window).source_view->lines->children(), 3) << "label, instruction, end";
   EXPECT_EQ(Assemble("load A #1\nbad\nend"), 1);
-  EXPECT_EQ(window->source_view->lines->children(), 3) << "the listing before stays";
+  EXPECT_EQ(parts(window).source_view->lines->children(), 3) << "the listing before stays";
   EXPECT_EQ(Assemble("end\nbad"), 1);
-  EXPECT_EQ(window->source_view->lines->children(), 1) << "an error behind end: rebuilt";
+  EXPECT_EQ(parts(window).source_view->lines->children(), 1) << "an error behind end: rebuilt";
   EXPECT_EQ(answerer.messages.size(), 3u);
 }
 

@@ -21,7 +21,7 @@
 
 void EditorTest::SetUp() {
   SimulatorTest::SetUp();
-  editor = window->editor;
+  editor = window->editor_window();
   editor->show();
   pump_events();
   char folder[] = "/tmp/zib-editor-XXXXXX";
@@ -87,7 +87,7 @@ void EditorTest::Drag(int x1, int y1, int x2, int y2) {
 }
 
 void EditorTest::PretendAssembled() {
-  window->run_driver->ProgramLoaded();
+  window->run().ProgramLoaded();
   parts(window).assemble_button->deactivate();
 }
 

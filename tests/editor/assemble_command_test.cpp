@@ -37,8 +37,8 @@ constexpr const char* kProgram =
 class AssembleCommandTest : public EditorTest {
  protected:
   std::vector<unsigned char> Memory(int from, int count) {
-    return std::vector<unsigned char>(window->cpu->memory + from,
-                                      window->cpu->memory + from + count);
+    return std::vector<unsigned char>(window->machine()->memory + from,
+                                      window->machine()->memory + from + count);
   }
   bool Runnable() {
     return parts(window).execute_button->active() && parts(window).reset_button->active() &&
@@ -55,10 +55,10 @@ TEST_F(AssembleCommandTest, ButtonAndMenuGiveTheSameMemory) {
   }
   EXPECT_TRUE(Runnable());
   std::vector<unsigned char> from_button = Memory(0, CPU::kMemorySize);
-  int start = window->cpu->program_start;
-  EXPECT_EQ(window->cpu->memory[10000], 7);
+  int start = window->machine()->program_start;
+  EXPECT_EQ(window->machine()->memory[10000], 7);
 
-  std::memset(window->cpu->memory, 0x5a, CPU::kMemorySize);
+  std::memset(window->machine()->memory, 0x5a, CPU::kMemorySize);
   parts(window).execute_button->deactivate();
   parts(window).reset_button->deactivate();
   parts(window).step_button->deactivate();
@@ -68,7 +68,7 @@ TEST_F(AssembleCommandTest, ButtonAndMenuGiveTheSameMemory) {
     EXPECT_TRUE(no_alert.messages.empty());
   }
   EXPECT_TRUE(Runnable());
-  EXPECT_EQ(window->cpu->program_start, start);
+  EXPECT_EQ(window->machine()->program_start, start);
   EXPECT_TRUE(Memory(0, CPU::kMemorySize) == from_button);
 }
 
@@ -78,12 +78,12 @@ TEST_F(AssembleCommandTest, AssemblingTwiceGivesTheSameMemoryWithAFreshCopyOfThe
   std::vector<unsigned char> first = Memory(10000, 64);
   click(parts(window).assemble_button);
   EXPECT_EQ(Memory(10000, 64), first);
-  EXPECT_STREQ(window->assembler->source_copy, kProgram);
+  EXPECT_STREQ(window->assembled_program()->source_copy, kProgram);
   EXPECT_TRUE(Runnable());
 }
 
 TEST_F(AssembleCommandTest, EmptyEditorReportsTheMissingEndAndStaysUnrunnable) {
-  std::memset(window->cpu->memory + 10000, 0x5a, 100);
+  std::memset(window->machine()->memory + 10000, 0x5a, 100);
   ModalAnswerer answerer;
   click(parts(window).assemble_button);
   EXPECT_TRUE(any_contains(answerer.messages, "Error: No end instruction found."));
@@ -117,7 +117,7 @@ TEST_F(AssembleCommandTest, MissingObjectsDoNothing) {
   editor->main_window = nullptr;
   assemble_it(editor);
   editor->main_window = owner;
-  EXPECT_EQ(window->assembler->source_copy, nullptr);
+  EXPECT_EQ(window->assembled_program()->source_copy, nullptr);
   EXPECT_FALSE(Runnable());
 }
 
@@ -149,11 +149,11 @@ TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
       "end\n");
   click(parts(window).assemble_button);
   ASSERT_TRUE(Runnable());
-  window->cpu->delay = 0;
+  window->machine()->delay = 0;
   parts(window).update_mode_button->value(0);
   parts(window).update_mode_button->do_callback();
 
-  CPU* cpu = window->cpu;
+  CPU* cpu = window->machine();
   int& counter = cpu->int_registers[0];
   int counted_at_assemble = -1;
   bool ran_on = false;
@@ -179,8 +179,7 @@ TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
     Fl::add_timeout(0.0, cpu_step, window);
   });
   parts(window).execute_button->do_callback();
-  while (!finished || window->run_driver->running() || window->run_driver->StepQueued())
-    Fl::wait(0.01);
+  while (!finished || window->run().running() || window->run().StepQueued()) Fl::wait(0.01);
 
   EXPECT_GE(counted_at_assemble, 0) << "the run never got going";
   EXPECT_TRUE(alerts.empty());

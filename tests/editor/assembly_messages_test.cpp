@@ -167,11 +167,11 @@ TEST_F(UndefinedLabelAlertTest, AnUnreachedUndefinedLabelStillRuns) {
     EXPECT_EQ(answerer.messages.front(), "Warning: label :dnoe is not defined (line 4)");
   }
   ASSERT_TRUE(Runnable());
-  window->cpu->delay = 0;
+  window->machine()->delay = 0;
   click(parts(window).execute_button);
-  ASSERT_TRUE(pump_until([&] { return window->cpu->started == 0; }));
-  EXPECT_EQ(window->cpu->memory[0], 7);
-  EXPECT_EQ(window->cpu->error_code, 0);
+  ASSERT_TRUE(pump_until([&] { return window->machine()->started == 0; }));
+  EXPECT_EQ(window->machine()->memory[0], 7);
+  EXPECT_EQ(window->machine()->error_code, 0);
 }
 
 TEST_F(UndefinedLabelAlertTest, NoAlertWhenEveryLabelIsDefined) {

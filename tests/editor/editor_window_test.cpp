@@ -252,7 +252,7 @@ TEST_F(EditorTest, ClosingTheEditorKeepsTheTextAndEditShowsItAgain) {
   editor->do_callback();
   pump_events();
   EXPECT_FALSE(editor->shown() && editor->visible());
-  EXPECT_EQ(Fl::focus(), window->memory_region);
+  EXPECT_EQ(Fl::focus(), parts(window).memory_region);
   EXPECT_EQ(Text(), "end");
   EXPECT_TRUE(editor->modified());
 

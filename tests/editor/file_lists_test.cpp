@@ -160,7 +160,7 @@ TEST_F(FileListsTest, OpenedAndSavedFilesComeFirstAndAreKeptForTheNextStart) {
   // The next start of the simulator offers the same files.
   destroy_simulator(window);
   window = make_simulator();
-  editor = window->editor;
+  editor = window->editor_window();
   editor->show();
   pump_events();
   recent = Items("&File/Open &Recent");

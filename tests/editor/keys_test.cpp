@@ -86,7 +86,7 @@ TEST_P(SaveKeyTest, CtrlSInTheMainWindowSavesTheEditorsText) {
 }
 
 const SaveFocus kSaveFocus[] = {
-    {"Grid", [](MainWindow* w) -> Fl_Widget* { return w->memory_region; }},
+    {"Grid", [](MainWindow* w) -> Fl_Widget* { return parts(w).memory_region; }},
     {"AddressField", [](MainWindow* w) -> Fl_Widget* { return parts(w).address_input; }},
     {"DelayField", [](MainWindow* w) -> Fl_Widget* { return parts(w).delay_input; }},
 };
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Focus, SaveKeyTest, ::testing::ValuesIn(kSaveFocus),
 TEST_F(KeysTest, CtrlSOnAnUntitledTextAsksForAName) {
   Type("end\n");
   ModalAnswerer answerer({"OK"}, {Path("new.zib")});
-  MainKey('s', FL_CTRL, window->memory_region);
+  MainKey('s', FL_CTRL, parts(window).memory_region);
   ASSERT_EQ(answerer.messages.size(), 1u);
   EXPECT_EQ(read_file(Path("new.zib")), "end\n");
   EXPECT_EQ(Title(), "new.zib");
@@ -112,20 +112,20 @@ TEST_F(KeysTest, CtrlShiftF5DuringARunStopsItAndStartsOver) {
   parts(window).delay_input->value("20");
   parts(window).delay_input->do_callback();
   click(parts(window).execute_button);
-  ASSERT_TRUE(pump_until([&] { return window->cpu->int_registers[0] >= 3; }));
+  ASSERT_TRUE(pump_until([&] { return window->machine()->int_registers[0] >= 3; }));
   ASSERT_TRUE(parts(window).stop_button->active()) << "the run goes on";
 
-  MainKey(FL_F + 5, FL_CTRL | FL_SHIFT, window->memory_region);
+  MainKey(FL_F + 5, FL_CTRL | FL_SHIFT, parts(window).memory_region);
   EXPECT_FALSE(parts(window).stop_button->active());
   EXPECT_TRUE(parts(window).execute_button->active());
   EXPECT_TRUE(parts(window).step_button->active());
-  EXPECT_EQ(window->cpu->pc, window->cpu->program_start);
-  EXPECT_EQ(window->cpu->int_registers[0], 0);
+  EXPECT_EQ(window->machine()->pc, window->machine()->program_start);
+  EXPECT_EQ(window->machine()->int_registers[0], 0);
   pump_for(0.2);
-  EXPECT_EQ(window->cpu->int_registers[0], 0) << "the run has ended";
+  EXPECT_EQ(window->machine()->int_registers[0], 0) << "the run has ended";
   EXPECT_STREQ(parts(window).int_register_outputs[0]->value(), "0");
   EXPECT_EQ(std::string(parts(window).pc_output->value()),
-            std::to_string(window->cpu->program_start));
+            std::to_string(window->machine()->program_start));
 }
 
 }  // namespace

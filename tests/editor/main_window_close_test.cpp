@@ -86,8 +86,8 @@ TEST_P(EscapeTest, EscapeLeavesTheSimulatorRunningWithoutAsking) {
 }
 
 const EscapeCase kEscapeCases[] = {
-    {"GridSaved", [](MainWindow* w) -> Fl_Widget* { return w->memory_region; }, false},
-    {"GridUnsaved", [](MainWindow* w) -> Fl_Widget* { return w->memory_region; }, true},
+    {"GridSaved", [](MainWindow* w) -> Fl_Widget* { return parts(w).memory_region; }, false},
+    {"GridUnsaved", [](MainWindow* w) -> Fl_Widget* { return parts(w).memory_region; }, true},
     {"AddressFieldSaved", [](MainWindow* w) -> Fl_Widget* { return parts(w).address_input; },
      false},
     {"DelayFieldUnsaved", [](MainWindow* w) -> Fl_Widget* { return parts(w).delay_input; }, true},

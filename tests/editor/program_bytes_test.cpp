@@ -45,7 +45,8 @@ class ProgramBytesTest : public EditorTest, public ::testing::WithParamInterface
     ModalAnswerer no_alert;
     Pick("&Assemble/Assemble...");
     EXPECT_EQ(no_alert.messages, std::vector<std::string>{});
-    return std::vector<unsigned char>(window->cpu->memory, window->cpu->memory + CPU::kMemorySize);
+    return std::vector<unsigned char>(window->machine()->memory,
+                                      window->machine()->memory + CPU::kMemorySize);
   }
 };
 
@@ -62,7 +63,7 @@ TEST_P(ProgramBytesTest, WindowAndRunnerAssembleTheSameMemory) {
   const std::vector<unsigned char> from_window = WindowMemory(path);
 
   EXPECT_TRUE(from_window == from_runner);
-  EXPECT_EQ(window->cpu->program_start, runner.cpu().program_start);
+  EXPECT_EQ(window->machine()->program_start, runner.cpu().program_start);
   const std::string& text = GetParam().text;
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&from_runner[10000]), text.size() + 1),
             text + std::string(1, '\0'));

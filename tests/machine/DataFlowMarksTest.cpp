@@ -52,7 +52,7 @@ class DataFlowMarksTest : public SimulatorTest, public ::testing::WithParamInter
   Fl_Widget* widget(const Mark& m) {
     switch (m.kind) {
       case Mark::kMemory:
-        return window->memory_region;
+        return parts(window).memory_region;
       case Mark::kInt:
         return parts(window).int_register_outputs[m.n];
       case Mark::kFloat:
@@ -65,7 +65,7 @@ class DataFlowMarksTest : public SimulatorTest, public ::testing::WithParamInter
 
 TEST_P(DataFlowMarksTest, MarksWhatTheInstructionReadAndWrote) {
   const MarksCase& c = GetParam();
-  CPU& cpu = *window->cpu;
+  CPU& cpu = *window->machine();
   std::vector<Instruction> program = c.program;
   program.push_back(op("end"));
   load_program(cpu, program);
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 class MachineDisplayTest : public SimulatorTest {};
 
 TEST_F(MachineDisplayTest, ResultsAreShownAndHighlighted) {
-  CPU& cpu = *window->cpu;
+  CPU& cpu = *window->machine();
   load_program(cpu,
                {op("load", A, imm(40)), op("add", A, imm(2)), op("cvt", B, reg(A)), op("end")});
   cpu.delay = 0;
@@ -200,7 +200,7 @@ TEST_F(MachineDisplayTest, ResultsAreShownAndHighlighted) {
 }
 
 TEST_F(MachineDisplayTest, AWrappedComparisonLightsLessThan) {
-  CPU& cpu = *window->cpu;
+  CPU& cpu = *window->machine();
   load_program(cpu, {op("load", A, imm(2147483647)), op("cmp", A, imm(-1)), op("end")});
   cpu.delay = 0;
   cpu.Initialize();
@@ -213,7 +213,7 @@ TEST_F(MachineDisplayTest, AWrappedComparisonLightsLessThan) {
 }
 
 TEST_F(MachineDisplayTest, AnFcmpWithNaNLeavesTheLitBox) {
-  CPU& cpu = *window->cpu;
+  CPU& cpu = *window->machine();
   load_program(cpu, {op("fload", A, fimm(2.0f)), op("fcmp", A, fimm(1.0f)),
                      op("fcmp", A, fimm(__builtin_nanf(""))), op("end")});
   cpu.delay = 0;
@@ -225,7 +225,7 @@ TEST_F(MachineDisplayTest, AnFcmpWithNaNLeavesTheLitBox) {
 }
 
 TEST_F(MachineDisplayTest, AnErrorLightsErrAndStopsTheMachine) {
-  CPU& cpu = *window->cpu;
+  CPU& cpu = *window->machine();
   load_program(cpu, {op("fload", A, stack_ptr()), op("end")});
   cpu.delay = 0;
   cpu.Initialize();

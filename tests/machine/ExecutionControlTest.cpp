@@ -10,6 +10,7 @@
 #include <FL/Fl_Roller.H>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "GuiTestSupport.h"
@@ -44,9 +45,9 @@ class Watching {
   Watching(MainWindow* window, MachineObserver* watcher) : window_(window) {
     list_.Add(window);
     list_.Add(watcher);
-    window->cpu->SetObserver(&list_);
+    window->machine()->SetObserver(&list_);
   }
-  ~Watching() { window_->cpu->SetObserver(window_); }
+  ~Watching() { window_->machine()->SetObserver(window_); }
 
  private:
   MainWindow* window_;
@@ -103,7 +104,7 @@ TEST_F(ExecutionControlTest, AProgramStartingWithEndTakesOneStep) {
 TEST_F(ExecutionControlTest, AProgramStartingPastTheLastPcShowsItsError) {
   const int start = CPU::kLastProgramCounter + 1;
   load_program(cpu(), {op("end")}, start);
-  window->run_driver->ProgramLoaded();
+  window->run().ProgramLoaded();
   cpu().delay = 0;
   UserScript user(window);
   user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); });
@@ -266,7 +267,7 @@ TEST_F(ExecutionControlTest, ExecuteAfterAnErrorRunsOnlyOneDriverChain) {
       if (watcher.last_depth) first_run_depth = watcher.last_depth;
       return;
     }
-    if (cpu().started == 0 && window->run_driver->running()) ++steps_after_end;
+    if (cpu().started == 0 && window->run().running()) ++steps_after_end;
     if (watcher.last_depth && watcher.last_depth != first_run_depth) second_run_deeper = true;
   });
   user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); })
@@ -401,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "10011"},
         ButtonRow{"end reached by the run driver", kJustEnd,
                   [](MainWindow* w) {
-                    w->run_driver->Start();
+                    w->run().Start();
                     cpu_execute(w);
                   },
                   "10011"},
@@ -480,8 +481,7 @@ TEST_F(ExecutionControlTest, WithUpdateModeOffTheFullDisplayReturnsWhenTheRunPau
   bool enabled_while_running = false;
   UserScript user(window);
   user.observe([&] {
-    if (window->run_driver->running() && parts(window).display_enabled == 1)
-      enabled_while_running = true;
+    if (window->run().running() && parts(window).display_enabled == 1) enabled_while_running = true;
   });
   user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); });
   ASSERT_TRUE(user.play());
@@ -551,15 +551,14 @@ TEST(ExecutionCallbacks, DoNothingWithoutAWindow) {
 }
 
 TEST_F(ExecutionControlTest, CallbacksDoNothingWithoutAMachine) {
-  CPU* machine = window->cpu;
-  window->cpu = nullptr;
+  std::unique_ptr<CPU> machine = std::move(parts(window).machine);
   execute_cb(parts(window).execute_button, window);
   step_cb(parts(window).step_button, window);
   reset_cb(parts(window).reset_button, window);
   cpu_execute(window);
   EXPECT_FALSE(Fl::has_timeout(cpu_execute, window));
   EXPECT_FALSE(Fl::has_timeout(cpu_step, window));
-  window->cpu = machine;
+  parts(window).machine = std::move(machine);
 }
 
 }  // namespace

@@ -17,11 +17,11 @@
 // enabled as a successful assembly enables them.
 class ProgramInWindowTest : public SimulatorTest {
  protected:
-  CPU& cpu() { return *window->cpu; }
+  CPU& cpu() { return *window->machine(); }
 
   void load(const std::vector<Instruction>& program) {
     load_program(cpu(), program);
-    window->run_driver->ProgramLoaded();
+    window->run().ProgramLoaded();
   }
 
   // Execute, Stop, Resume, Step and Reset, '1' for active.

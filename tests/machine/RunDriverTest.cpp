@@ -79,7 +79,7 @@ TEST_F(RunDriverFaults, StepThenExecuteOrResumeWithinTheDelayRuns) {
     pump_for(2.5);  // the first instruction at once, then one a second
     EXPECT_GT(cpu().int_registers[A], a_at_click) << "the run does not execute";
     EXPECT_EQ(buttons(), kRunning);
-    EXPECT_TRUE(window->run_driver->running());
+    EXPECT_TRUE(window->run().running());
     click(parts(window).stop_button);
     EXPECT_EQ(buttons(), kStopped);
   }
@@ -139,7 +139,7 @@ TEST_P(StopAtEveryDelay, StopsAtOnceAndTheWindowStaysLive) {
 
   click(parts(window).stop_button);
   EXPECT_EQ(cpu().halted, 1);
-  EXPECT_FALSE(window->run_driver->running());
+  EXPECT_FALSE(window->run().running());
   EXPECT_EQ(buttons(), kStopped);
   const int a_at_stop = cpu().int_registers[A];
   pump_for(0.1);
@@ -180,7 +180,7 @@ TEST_P(PauseShowsFullDisplays, WhateverUpdateModeWas) {
     pump_for(0.1);
     click(parts(window).stop_button);
   }
-  ASSERT_TRUE(pump_until([&] { return cpu().halted == 1 && !window->run_driver->running(); }));
+  ASSERT_TRUE(pump_until([&] { return cpu().halted == 1 && !window->run().running(); }));
   pump_events();
   EXPECT_EQ(seen(parts(window).err_box), c.err);
   EXPECT_EQ(seen(parts(window).int_register_outputs[A]), kYellow) << "the register written last";
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Assemble, Execute, Stop; then the text changes, or fails to assemble: nothing can run the old
 // memory until an assembly succeeds.
 TEST_F(RunDriverFaults, ResumeIsInactiveOnceTheProgramChanged) {
-  window->editor->buffer()->text(":loop\nadd A #1\njmp :loop\nend\n");
+  window->editor_window()->buffer()->text(":loop\nadd A #1\njmp :loop\nend\n");
   click(parts(window).assemble_button);
   type_delay("0");
   click(parts(window).execute_button);
@@ -209,23 +209,23 @@ TEST_F(RunDriverFaults, ResumeIsInactiveOnceTheProgramChanged) {
   click(parts(window).stop_button);
   ASSERT_EQ(buttons(), kStopped);
 
-  window->editor->buffer()->insert(0, " ");  // typed into the editor
+  window->editor_window()->buffer()->insert(0, " ");  // typed into the editor
   EXPECT_EQ(buttons(), kAllInactive);
   {
     ModalAnswerer answerer;
-    window->editor->buffer()->text(":loop\nadd A #1,\njmp :loop\n");
+    window->editor_window()->buffer()->text(":loop\nadd A #1,\njmp :loop\n");
     click(parts(window).assemble_button);
     pump_events();
     EXPECT_FALSE(answerer.messages.empty());
   }
   EXPECT_EQ(buttons(), kAllInactive);
 
-  window->editor->buffer()->text(":loop\nadd A #1\njmp :loop\nend\n");
+  window->editor_window()->buffer()->text(":loop\nadd A #1\njmp :loop\nend\n");
   click(parts(window).assemble_button);
   EXPECT_EQ(buttons(), "10011");
   click(parts(window).execute_button);
   pump_for(0.05);
-  window->editor->buffer()->insert(
+  window->editor_window()->buffer()->insert(
       0, " ");  // changed while running: Stop still stops, and nothing else is offered
   EXPECT_EQ(buttons(), kRunning);
   click(parts(window).stop_button);

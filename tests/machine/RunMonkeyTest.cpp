@@ -53,10 +53,10 @@ class RunMonkey : public SimulatorTest {
     SimulatorTest::SetUp();
     observers.Add(window);
     observers.Add(&counter);
-    window->cpu->SetObserver(&observers);
+    window->machine()->SetObserver(&observers);
   }
   void TearDown() override {
-    window->cpu->SetObserver(window);
+    window->machine()->SetObserver(window);
     SimulatorTest::TearDown();
   }
 
@@ -70,7 +70,7 @@ class RunMonkey : public SimulatorTest {
 
   void assemble(const char* text) {
     ModalAnswerer answerer;
-    window->editor->buffer()->text(text);
+    window->editor_window()->buffer()->text(text);
     click(parts(window).assemble_button);
     pump_events();
   }
@@ -126,8 +126,8 @@ class RunMonkey : public SimulatorTest {
 
   // The invariants of run control, checked after every action.
   void check_invariants() {
-    CPU& cpu = *window->cpu;
-    RunDriver& driver = *window->run_driver;
+    CPU& cpu = *window->machine();
+    RunDriver& driver = window->run();
     ASSERT_FALSE(Fl::has_idle(cpu_execute, window) && Fl::has_timeout(cpu_execute, window))
         << "two run chains";
     ASSERT_EQ(driver.running(), chain_armed()) << "a run chain that nobody drives, or none";

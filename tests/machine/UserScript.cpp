@@ -50,8 +50,7 @@ void UserScript::on_check() {
 }
 
 bool UserScript::finished() const {
-  return next_ >= actions_.size() && !window_->run_driver->running() &&
-         !window_->run_driver->StepQueued();
+  return next_ >= actions_.size() && !window_->run().running() && !window_->run().StepQueued();
 }
 
 bool UserScript::play(double timeout_seconds) {

@@ -35,14 +35,14 @@ void DebuggingTest::SetUp() {
 }
 
 void DebuggingTest::Assemble(const std::string& source) {
-  window->editor->buffer()->text(source.c_str());
+  window->editor_window()->buffer()->text(source.c_str());
   ModalAnswerer answerer;
   click(parts(window).assemble_button);
   EXPECT_TRUE(answerer.messages.empty()) << answerer.messages.front();
 }
 
 int DebuggingTest::RowOf(const std::string& text) const {
-  Fl_Pack* lines = window->source_view->lines;
+  Fl_Pack* lines = parts(window).source_view->lines;
   for (int i = 0; i < lines->children(); ++i) {
     const char* label = lines->child(i)->as_group()->child(0)->label();
     if (label && std::string(label).find(text) != std::string::npos) return i;
@@ -51,7 +51,7 @@ int DebuggingTest::RowOf(const std::string& text) const {
 }
 
 void DebuggingTest::ClickRow(int row, int clicks, int button) {
-  SourceView* view = window->source_view;
+  SourceView* view = parts(window).source_view;
   const int x = view->x() + 60;
   const int y = view->lines->y() + SourceView::kRowHeight * row + SourceView::kRowHeight / 2;
   auto send = [&](int event, int state) {
@@ -107,7 +107,7 @@ void DebuggingTest::ChooseFromRowMenu(int row, int downs) {
 }
 
 void DebuggingTest::Key(int key, int state, Fl_Widget* focus) {
-  Fl::focus(focus ? focus : window->memory_region);
+  Fl::focus(focus ? focus : parts(window).memory_region);
   static char text[2];
   text[0] = key > 0 && key < 0x7f ? static_cast<char>(key) : '\0';
   Fl::e_keysym = key;
@@ -138,13 +138,13 @@ bool DebuggingTest::ShowsStopButtons() const {
 }
 
 Rgb DebuggingTest::RowEdge(int row) {
-  SourceView* view = window->source_view;
+  SourceView* view = parts(window).source_view;
   return read_pixel(window, view->lines->x() + 1,
                     view->lines->y() + SourceView::kRowHeight * row + SourceView::kRowHeight / 2);
 }
 
 int DebuggingTest::WordAt(int address) const {
   int value;
-  std::memcpy(&value, window->cpu->memory + address, sizeof value);
+  std::memcpy(&value, window->machine()->memory + address, sizeof value);
   return value;
 }

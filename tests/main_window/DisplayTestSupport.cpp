@@ -8,33 +8,33 @@
 #include "ui/main_window/MainWindow.h"
 
 ProgramBuilder::ProgramBuilder(MainWindow* window, const std::string& source) : window_(window) {
-  Assembler* assembler = window->assembler;
+  Assembler* assembler = window->assembled_program();
   delete[] assembler->source_copy;
   assembler->source_copy = new char[source.size() + 1];
   std::memcpy(assembler->source_copy, source.c_str(), source.size() + 1);
   assembler->source_map.ClearAll();
-  window->cpu->ClearMemory();
+  window->machine()->ClearMemory();
 }
 
 int ProgramBuilder::Find(const std::string& text, int from) const {
-  const std::string source = window_->assembler->source_copy;
+  const std::string source = window_->assembled_program()->source_copy;
   size_t at = source.find(text, static_cast<size_t>(from));
   EXPECT_NE(at, std::string::npos) << text;
   return static_cast<int>(at);
 }
 
 ProgramBuilder& ProgramBuilder::Line(int address, const std::string& statement, int from) {
-  window_->assembler->source_map.At(address).line = Find(statement, from);
+  window_->assembled_program()->source_map.At(address).line = Find(statement, from);
   return *this;
 }
 
 ProgramBuilder& ProgramBuilder::Label(int address, const std::string& label, int from) {
-  window_->assembler->source_map.At(address).label = Find(label, from);
+  window_->assembled_program()->source_map.At(address).label = Find(label, from);
   return *this;
 }
 
 int ProgramBuilder::Instruction(int address, int number, int scheme, int reg, int value) {
-  unsigned char* memory = window_->cpu->memory;
+  unsigned char* memory = window_->machine()->memory;
   const InstructionInfo* info = instruction_info(number);
   const int word = number * 10 + scheme;
   memory[address] = static_cast<unsigned char>(word & 0xff);
@@ -50,7 +50,7 @@ int ProgramBuilder::Instruction(int address, int number, int scheme, int reg, in
 }
 
 void ProgramBuilder::Bounds(int start, int end) {
-  CPU* cpu = window_->cpu;
+  CPU* cpu = window_->machine();
   cpu->program_start = start;
   cpu->program_end = end;
   cpu->pc = start;
@@ -77,5 +77,5 @@ Picture take_picture(Fl_Window* window, int x, int y, int w, int h) {
 }
 
 CPU* DisplayTest::cpu() const {
-  return window->cpu;
+  return window->machine();
 }

@@ -51,16 +51,16 @@ class BackTest : public DebuggingTest, public ::testing::WithParamInterface<Back
         << ' ' << parts(window).gt_box->color() << " err " << parts(window).err_box->color()
         << " exec " << parts(window).exec_box->color() << '\n';
     out << "read " << parts(window).read_widget << " write " << parts(window).write_widget << '\n';
-    const CPU* cpu = window->cpu;
+    const CPU* cpu = window->machine();
     out << "marks " << cpu->last_read << ' ' << cpu->last_write << ' ' << cpu->last_access << '\n';
     unsigned long sum = 0;
     for (int a = 0; a < CPU::kMemorySize; ++a) sum = sum * 31 + cpu->memory[a];
     out << "memory " << sum << '\n';
-    Fl_Pack* lines = window->source_view->lines;
+    Fl_Pack* lines = parts(window).source_view->lines;
     out << "listing mark";
     for (int i = 0; i < lines->children(); ++i)
       if (lines->child(i)->as_group()->child(0)->color() == FL_YELLOW) out << ' ' << i;
-    out << " scrolled to " << window->source_view->yposition() << '\n';
+    out << " scrolled to " << parts(window).source_view->yposition() << '\n';
     return out.str();
   }
   void Steps(int count) {
@@ -124,7 +124,7 @@ TEST_F(BackButtonTest, InactiveWithNothingToUndoAfterExecuteResetAndAssembly) {
   EXPECT_TRUE(parts(window).back_button->active());
   click(parts(window).back_button);
   EXPECT_FALSE(parts(window).back_button->active()) << "back at the start";
-  EXPECT_EQ(window->cpu->int_registers[0], 0);
+  EXPECT_EQ(window->machine()->int_registers[0], 0);
   EXPECT_STREQ(parts(window).int_register_outputs[0]->value(), "0");
 
   ClickRow(RowOf("cmp A #50"));
@@ -134,16 +134,16 @@ TEST_F(BackButtonTest, InactiveWithNothingToUndoAfterExecuteResetAndAssembly) {
   ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
   EXPECT_TRUE(parts(window).back_button->active());
   RunAndWait(parts(window).resume_button);
-  EXPECT_EQ(window->cpu->int_registers[0], 3);
+  EXPECT_EQ(window->machine()->int_registers[0], 3);
   click(parts(window).back_button);
-  EXPECT_EQ(window->cpu->int_registers[0], 2) << "the add before the breakpoint undone";
+  EXPECT_EQ(window->machine()->int_registers[0], 2) << "the add before the breakpoint undone";
   EXPECT_STREQ(parts(window).int_register_outputs[0]->value(), "2");
   click(parts(window).back_button);
   click(parts(window).back_button);
-  EXPECT_EQ(window->cpu->int_registers[0], 2) << "past the iflt and the cmp";
+  EXPECT_EQ(window->machine()->int_registers[0], 2) << "past the iflt and the cmp";
   click(parts(window).back_button);
   click(parts(window).back_button);
-  EXPECT_EQ(window->cpu->int_registers[0], 0) << "Execute started afresh: back to its start";
+  EXPECT_EQ(window->machine()->int_registers[0], 0) << "Execute started afresh: back to its start";
   EXPECT_FALSE(parts(window).back_button->active());
 
   StepOnce();
@@ -158,9 +158,9 @@ TEST_F(BackButtonTest, ShiftF10GoesBackWhateverHasTheFocus) {
   Assemble("load A #1\nadd A #2\nend\n");
   Key(FL_F + 10);
   Key(FL_F + 10, 0, parts(window).delay_input);
-  EXPECT_EQ(window->cpu->int_registers[0], 3);
+  EXPECT_EQ(window->machine()->int_registers[0], 3);
   Key(FL_F + 10, FL_SHIFT, parts(window).address_input);
-  EXPECT_EQ(window->cpu->int_registers[0], 1);
+  EXPECT_EQ(window->machine()->int_registers[0], 1);
   EXPECT_STREQ(parts(window).int_register_outputs[0]->value(), "1");
 }
 

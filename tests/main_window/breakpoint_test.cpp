@@ -32,7 +32,7 @@ constexpr int kCmp = 10021;
 
 class BreakpointTest : public DebuggingTest {
  protected:
-  CPU* cpu() const { return window->cpu; }
+  CPU* cpu() const { return window->machine(); }
 };
 
 TEST_F(BreakpointTest, AClickOnARowMarksItsStatementInTheListingAndTheGrid) {
@@ -48,8 +48,8 @@ TEST_F(BreakpointTest, AClickOnARowMarksItsStatementInTheListingAndTheGrid) {
   parts(window).address_input->value("10000");
   parts(window).address_input->do_callback();
   pump_events();
-  EXPECT_EQ(window->memory_region->line_cells[kStore - 10000]->color(), FL_RED);
-  EXPECT_EQ(window->memory_region->line_cells[kCmp - 10000]->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).memory_region->line_cells[kStore - 10000]->color(), FL_RED);
+  EXPECT_EQ(parts(window).memory_region->line_cells[kCmp - 10000]->color(), FL_BLACK);
 
   ClickRow(row);
   EXPECT_TRUE(window->breakpoints().empty());
@@ -111,7 +111,7 @@ TEST_F(BreakpointTest, BreakpointsFollowTheirLineOverAnAssembly) {
   // A failed assembly keeps them for the next one that succeeds.
   {
     ModalAnswerer answerer;
-    window->editor->buffer()->text("        load A #0\n        add A #1\n");
+    window->editor_window()->buffer()->text("        load A #0\n        add A #1\n");
     click(parts(window).assemble_button);
   }
   Assemble(changed);
@@ -123,7 +123,7 @@ TEST_F(BreakpointTest, AnotherFileForgetsTheBreakpoints) {
   ClickRow(RowOf("store A 20000"));
   const std::string another = ::testing::TempDir() + "another.zib";
   std::ofstream(another) << kLoop;
-  ASSERT_TRUE(window->editor->LoadFile(another, -1));
+  ASSERT_TRUE(window->editor_window()->LoadFile(another, -1));
   std::remove(another.c_str());
   EXPECT_TRUE(window->breakpoints().empty());
   EXPECT_FALSE(kBreakpointRed == RowEdge(RowOf("store A 20000"))) << "no breakpoint mark";
@@ -164,7 +164,7 @@ TEST_F(BreakpointTest, F5RunsAndContinuesWhateverHasTheFocusAndTheInputsStillTyp
   Key(FL_F + 5, 0, parts(window).address_input);
   ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
   EXPECT_EQ(cpu()->int_registers[0], 2);
-  Key(FL_F + 10, 0, window->source_view);
+  Key(FL_F + 10, 0, parts(window).source_view);
   EXPECT_EQ(WordAt(20000), 2) << "F10 stepped";
 
   parts(window).delay_input->value("");

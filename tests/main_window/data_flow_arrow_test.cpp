@@ -34,7 +34,7 @@ class DataFlowArrowTest : public DisplayTest {
   }
   Fl_Widget* A() const { return parts(window).int_register_outputs[0]; }
   Fl_Widget* B() const { return parts(window).int_register_outputs[1]; }
-  MemoryRegion* grid() const { return window->memory_region; }
+  MemoryRegion* grid() const { return parts(window).memory_region; }
   // Sends the reports the machine sends for an instruction that read one widget's place, wrote
   // another's and reached address last, and lets the window present them.
   void Mark(Fl_Widget* read, Fl_Widget* write, int address) {

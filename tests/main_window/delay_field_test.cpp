@@ -37,7 +37,7 @@ class DelayFieldTest : public DebuggingTest {
     Fl::focus(field);
     field->value("");
     for (char c : text) Key(static_cast<unsigned char>(c), 0, field);
-    Fl::focus(window->memory_region);
+    Fl::focus(parts(window).memory_region);
     pump_events();
   }
   // Whether the field's text, at the size it is drawn, fits inside the field whole and is
@@ -101,10 +101,10 @@ class LongDelayTest : public DelayFieldTest, public ::testing::WithParamInterfac
 
 TEST_P(LongDelayTest, TheFieldShowsTheWholeDelayItTook) {
   const LongDelay& c = GetParam();
-  ASSERT_TRUE(window->zoom.Set(c.percent));
+  ASSERT_TRUE(window->program_zoom().Set(c.percent));
   pump_events();
   TypeDelay(c.typed);
-  EXPECT_EQ(window->cpu->delay, c.taken);
+  EXPECT_EQ(window->machine()->delay, c.taken);
   EXPECT_EQ(std::string(parts(window).delay_input->value()), std::to_string(c.taken));
   ExpectShownWhole();
 }
@@ -129,11 +129,11 @@ TEST_F(DelayFieldTest, AShortDelayTakesTheFullTextSizeAgain) {
 
 TEST_F(DelayFieldTest, ALongDelayStillFitsAfterAZoom) {
   TypeDelay("100000");
-  ASSERT_TRUE(window->zoom.Set(150));
+  ASSERT_TRUE(window->program_zoom().Set(150));
   pump_events();
   EXPECT_STREQ(parts(window).delay_input->value(), "100000");
   ExpectShownWhole();
-  ASSERT_TRUE(window->zoom.Set(100));
+  ASSERT_TRUE(window->program_zoom().Set(100));
   pump_events();
   ExpectShownWhole();
   TypeDelay("25");
@@ -144,7 +144,7 @@ TEST_F(DelayFieldTest, TheRollerShowsItsDelayWhole) {
   parts(window).delay_roller->value(1.0);
   parts(window).delay_roller->do_callback();
   EXPECT_STREQ(parts(window).delay_input->value(), "1000");
-  EXPECT_EQ(window->cpu->delay, 1000);
+  EXPECT_EQ(window->machine()->delay, 1000);
   ExpectShownWhole();
 }
 

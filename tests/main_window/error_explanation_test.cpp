@@ -89,21 +89,21 @@ class ErrorExplanationTest : public DebuggingTest {
   std::string Tooltip() const { return text_of(parts(window).err_box->tooltip()); }
   // The colour drawn at the right end of a listing row's text cell, away from its text.
   Rgb RowColour(int row) {
-    SourceView* view = window->source_view;
-    const int height = window->zoom.px(SourceView::kRowHeight);
+    SourceView* view = parts(window).source_view;
+    const int height = window->program_zoom().px(SourceView::kRowHeight);
     return read_pixel(window, view->lines->x() + view->lines->w() / 2 - 4,
                       view->lines->y() + height * row + height / 2);
   }
   // The listed rows drawn in the failing colour.
   int FailingRows() {
     int count = 0;
-    for (int row = 0; row < window->source_view->lines->children(); ++row)
+    for (int row = 0; row < parts(window).source_view->lines->children(); ++row)
       count += RowColour(row) == kFailing;
     return count;
   }
   // The grid row showing address, or -1 when it is not in view.
   int GridRow(int address) const {
-    const int row = address - window->memory_region->first_address;
+    const int row = address - parts(window).memory_region->first_address;
     return row >= 0 && row < MemoryRegion::kRows ? row : -1;
   }
   void ExpectNothingExplained() {
@@ -127,7 +127,7 @@ class EveryCheckTest : public ErrorExplanationTest,
 
 TEST_P(EveryCheckTest, IsExplainedWithItsFailingRowMarked) {
   const CheckProgram& c = GetParam();
-  window->editor->buffer()->text(c.source.c_str());
+  window->editor_window()->buffer()->text(c.source.c_str());
   {
     ModalAnswerer answerer;
     click(parts(window).assemble_button);
@@ -137,7 +137,7 @@ TEST_P(EveryCheckTest, IsExplainedWithItsFailingRowMarked) {
   }
   click(parts(window).pc_mode_button);
   RunAndWait(parts(window).execute_button);
-  ASSERT_EQ(window->cpu->error_code, c.code);
+  ASSERT_EQ(window->machine()->error_code, c.code);
 
   // The window names the listing row beside the source line.
   const int row = RowOf(failing_statement(c.explained));
@@ -151,18 +151,18 @@ TEST_P(EveryCheckTest, IsExplainedWithItsFailingRowMarked) {
   EXPECT_EQ(RowColour(row), kFailing);
   // Only the failing statement, with a label at its address, wears the colour.
   const int address = failing_address(c.explained);
-  for (int other = 0; other < window->source_view->lines->children(); ++other) {
-    if (window->source_view->RowAddress(other) != address) {
+  for (int other = 0; other < parts(window).source_view->lines->children(); ++other) {
+    if (parts(window).source_view->RowAddress(other) != address) {
       EXPECT_FALSE(RowColour(other) == kFailing) << "row " << other;
     }
   }
 
   // The grid's PC mode shows the failing instruction, wherever pc went after it.
   const int grid_row = GridRow(address);
-  ASSERT_GE(grid_row, 0) << "first address " << window->memory_region->first_address;
-  EXPECT_EQ(text_of(window->memory_region->line_cells[grid_row]->label()),
+  ASSERT_GE(grid_row, 0) << "first address " << parts(window).memory_region->first_address;
+  EXPECT_EQ(text_of(parts(window).memory_region->line_cells[grid_row]->label()),
             failing_statement(c.explained));
-  EXPECT_EQ(window->memory_region->line_cells[grid_row]->color(), kFailingRowColor);
+  EXPECT_EQ(parts(window).memory_region->line_cells[grid_row]->color(), kFailingRowColor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, EveryCheckTest, ::testing::ValuesIn(check_programs()),
@@ -193,7 +193,8 @@ TEST_F(ErrorExplanationTest, TheExampleNamesTheSourceLineAndTheListingRowOfItsDi
   const int row = std::stoi(explained.substr(at + 15, 4));
   EXPECT_GT(row, 1);
   EXPECT_NE(row, 36);
-  const char* label = window->source_view->lines->child(row - 1)->as_group()->child(0)->label();
+  const char* label =
+      parts(window).source_view->lines->child(row - 1)->as_group()->child(0)->label();
   char expected[32];
   std::snprintf(expected, sizeof expected, "%04d ", row);
   EXPECT_EQ(text_of(label).substr(0, 5), expected);
@@ -217,7 +218,7 @@ TEST_F(ErrorExplanationTest, TheExplanationIsDrawnInTheFreeSpaceBelowThePcOutput
 }
 
 TEST_F(ErrorExplanationTest, ALongExplanationIsWrappedInsideItsSpaceAtTwiceTheSize) {
-  ASSERT_TRUE(window->zoom.Set(200));
+  ASSERT_TRUE(window->program_zoom().Set(200));
   pump_events();
   // The longest explanation there is: a check with its range, after an instruction.
   Assemble("load A #1\njmp 20000\nend\n");
@@ -266,7 +267,7 @@ TEST_P(ClearedTest, TheExplanationTheTooltipAndTheFailingRowGo) {
     Assemble("load A #1\nend\n");
   } else if (way == "FailedAssembly") {
     ModalAnswerer answerer;
-    window->editor->buffer()->text("load A,\nend\n");
+    window->editor_window()->buffer()->text("load A,\nend\n");
     click(parts(window).assemble_button);
     ASSERT_FALSE(answerer.messages.empty());
   }
@@ -284,13 +285,14 @@ TEST_F(ErrorExplanationTest, ResumeRunsOnPastTheErrorAndKeepsTheExplanation) {
   click(parts(window).pc_mode_button);
   ASSERT_TRUE(parts(window).resume_button->active());
   RunAndWait(parts(window).resume_button);
-  EXPECT_EQ(window->cpu->int_registers[0], 9);  // A kept 8 through the failed division, then +1
+  EXPECT_EQ(window->machine()->int_registers[0],
+            9);  // A kept 8 through the failed division, then +1
   EXPECT_TRUE(parts(window).execute_button->active());
   EXPECT_EQ(Explanation(), kDivisionExplained);
   EXPECT_EQ(Tooltip(), kDivisionExplained);
   EXPECT_EQ(RowColour(RowOf("div A D")), kFailing);
   // The grid's PC mode follows pc again once the machine runs on.
-  EXPECT_EQ(window->FollowedInstruction(), window->cpu->pc);
+  EXPECT_EQ(window->FollowedInstruction(), window->machine()->pc);
 }
 
 // --- The displays tell the truth ---
@@ -315,7 +317,7 @@ TEST_F(ErrorExplanationTest, AfterResetTheListingMarksTheFirstInstructionAndNoDa
   const int cell = GridRow(20000);
   ASSERT_GE(cell, 0);
   ASSERT_TRUE(take_picture(window, 190, 40, 5, 650).contains(blue));
-  ASSERT_EQ(window->memory_region->value_cells[cell]->color(), FL_GREEN);
+  ASSERT_EQ(parts(window).memory_region->value_cells[cell]->color(), FL_GREEN);
   ASSERT_EQ(RowColour(RowOf("add A #1")), kYellow);
 
   click(parts(window).reset_button);
@@ -323,7 +325,7 @@ TEST_F(ErrorExplanationTest, AfterResetTheListingMarksTheFirstInstructionAndNoDa
   EXPECT_EQ(RowColour(RowOf("load A #7")), kYellow);
   EXPECT_EQ(RowColour(RowOf("add A #1")), (Rgb{0, 0, 0}));
   EXPECT_FALSE(take_picture(window, 190, 40, 5, 650).contains(blue));
-  EXPECT_EQ(window->memory_region->value_cells[cell]->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).memory_region->value_cells[cell]->color(), FL_BLACK);
   EXPECT_STREQ(parts(window).pc_output->value(), "10000");
 }
 

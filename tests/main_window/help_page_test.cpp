@@ -159,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyedControl{"Back", [](MainWindow* m) { return parts(m).back_button; }, "<b>Back</b>"},
         KeyedControl{"Assemble", [](MainWindow* m) { return parts(m).assemble_button; },
                      "<b>Assemble</b>"},
-        KeyedControl{"Listing", [](MainWindow* m) { return m->source_view; }, "<b>breakpoint</b>"}),
+        KeyedControl{"Listing", [](MainWindow* m) { return parts(m).source_view; },
+                     "<b>breakpoint</b>"}),
     [](const ::testing::TestParamInfo<KeyedControl>& info) { return info.param.name; });
 
 // The help window shows the page the build writes, whether it found the checked-in page or the

@@ -34,7 +34,7 @@ class HelpWindowTest : public SimulatorTest {
 };
 
 TEST_F(HelpWindowTest, OpensAtItsSizeWithThePageText) {
-  EXPECT_EQ(window->zoom.percent(), 100);
+  EXPECT_EQ(window->program_zoom().percent(), 100);
   EXPECT_EQ(Help()->w(), HelpWindow::kWidth);
   EXPECT_EQ(Help()->h(), HelpWindow::kHeight);
   EXPECT_EQ(Help()->TextSize(), HelpWindow::kTextSize);
@@ -57,7 +57,7 @@ TEST_P(ZoomedHelpWindowTest, SizeAndTextFollowTheZoom) {
   const ZoomedHelp& c = GetParam();
   Help()->show();
   pump_events();
-  ASSERT_TRUE(window->zoom.Set(c.percent));
+  ASSERT_TRUE(window->program_zoom().Set(c.percent));
   pump_events();
   EXPECT_EQ(Help()->w(), c.w);
   EXPECT_EQ(Help()->h(), c.h);
@@ -84,16 +84,16 @@ TEST_F(HelpWindowTest, CtrlPlusMinusAndZeroInsideItZoomEveryWindow) {
   Help()->show();
   pump_events();
   Press('=');
-  EXPECT_EQ(window->zoom.percent(), 125);
+  EXPECT_EQ(window->program_zoom().percent(), 125);
   EXPECT_EQ(Help()->w(), 1375);
   EXPECT_EQ(Help()->TextSize(), 15);
   EXPECT_EQ(window->w(), 1775);
   Press('-');
   Press(FL_KP + '-');
-  EXPECT_EQ(window->zoom.percent(), 90);
+  EXPECT_EQ(window->program_zoom().percent(), 90);
   EXPECT_EQ(Help()->TextSize(), 11);
   Press('0');
-  EXPECT_EQ(window->zoom.percent(), 100);
+  EXPECT_EQ(window->program_zoom().percent(), 100);
   EXPECT_EQ(Help()->w(), HelpWindow::kWidth);
   EXPECT_EQ(Help()->TextSize(), HelpWindow::kTextSize);
 }

@@ -44,7 +44,7 @@ class ListingMenuTest : public DebuggingTest {
   }
   bool Marked(const char* text) { return RowEdge(RowOf(text)) == kBreakpointRed; }
   Fl_Color GridLine(int address) const {
-    return window->memory_region->line_cells[address - 10000]->color();
+    return parts(window).memory_region->line_cells[address - 10000]->color();
   }
 };
 
@@ -55,7 +55,7 @@ TEST_F(ListingMenuTest, ToggleBreakpointMarksTheRowAndTheGridThenUnmarks) {
   EXPECT_EQ(GridLine(kStore), FL_RED);
 
   RunAndWait(parts(window).execute_button);
-  EXPECT_EQ(window->cpu->pc, kStore) << "the run stops before the marked row";
+  EXPECT_EQ(window->machine()->pc, kStore) << "the run stops before the marked row";
   EXPECT_TRUE(ShowsStopButtons());
 
   ChooseFromRowMenu(RowOf("store A 20000"), kToggle);
@@ -68,8 +68,8 @@ TEST_F(ListingMenuTest, ToggleBreakpointMarksTheRowAndTheGridThenUnmarks) {
 TEST_F(ListingMenuTest, RunToLineStartsARunThatStopsThereOnce) {
   ChooseFromRowMenu(RowOf("cmp A #3"), kRunTo);
   ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
-  EXPECT_EQ(window->cpu->pc, kCmp);
-  EXPECT_EQ(window->cpu->int_registers[0], 1);
+  EXPECT_EQ(window->machine()->pc, kCmp);
+  EXPECT_EQ(window->machine()->int_registers[0], 1);
   EXPECT_STREQ(parts(window).pc_output->value(), "10025");
   EXPECT_TRUE(ShowsStopButtons());
   EXPECT_FALSE(Marked("cmp A #3")) << "no breakpoint is left behind";
@@ -78,8 +78,8 @@ TEST_F(ListingMenuTest, RunToLineStartsARunThatStopsThereOnce) {
   // From a stop it goes on from there, to the next pass's store.
   ChooseFromRowMenu(RowOf("store A 20000"), kRunTo);
   ASSERT_TRUE(pump_until([&] { return !parts(window).stop_button->active(); }));
-  EXPECT_EQ(window->cpu->pc, kStore);
-  EXPECT_EQ(window->cpu->int_registers[0], 2);
+  EXPECT_EQ(window->machine()->pc, kStore);
+  EXPECT_EQ(window->machine()->int_registers[0], 2);
   EXPECT_EQ(WordAt(20000), 1);
 
   RunAndWait(parts(window).resume_button);
@@ -118,7 +118,7 @@ TEST_F(ListingMenuTest, OnARowOfNoInstructionOnlyClearBreakpointsActs) {
 
 TEST_F(ListingMenuTest, AfterAnEditRunToLineIsPassedOver) {
   ClickRow(RowOf("cmp A #3"));
-  window->editor->buffer()->append(
+  window->editor_window()->buffer()->append(
       "; changed\n");  // the program in memory no longer matches the text
   pump_events();
   ASSERT_FALSE(parts(window).execute_button->active());

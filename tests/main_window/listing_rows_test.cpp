@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DebuggingTestSupport.h"
+#include "MainWindowParts.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/SourceView.h"
 
@@ -42,7 +43,7 @@ std::string example_text(const std::string& file) {
 class ListingRowsTest : public DebuggingTest, public ::testing::WithParamInterface<ListedExample> {
  protected:
   Row Listed(int row) const {
-    Fl_Group* group = window->source_view->lines->child(row)->as_group();
+    Fl_Group* group = parts(window).source_view->lines->child(row)->as_group();
     Row shown;
     shown.text = group->child(0)->label() ? group->child(0)->label() : "";
     if (group->children() > 1 && group->child(1)->label()) shown.comment = group->child(1)->label();
@@ -53,7 +54,7 @@ class ListingRowsTest : public DebuggingTest, public ::testing::WithParamInterfa
 TEST_P(ListingRowsTest, TheFirstRowsAreNumberedInListingOrder) {
   const ListedExample& c = GetParam();
   Assemble(example_text(c.file));
-  ASSERT_GE(window->source_view->lines->children(), static_cast<int>(c.first_rows.size()));
+  ASSERT_GE(parts(window).source_view->lines->children(), static_cast<int>(c.first_rows.size()));
   for (size_t i = 0; i < c.first_rows.size(); ++i) {
     SCOPED_TRACE(i);
     const Row shown = Listed(static_cast<int>(i));
@@ -61,7 +62,7 @@ TEST_P(ListingRowsTest, TheFirstRowsAreNumberedInListingOrder) {
     EXPECT_EQ(shown.comment, c.first_rows[i].comment);
   }
   // The comment's row stands for no instruction: it cannot take a breakpoint.
-  EXPECT_EQ(window->source_view->RowAddress(1), -1);
+  EXPECT_EQ(parts(window).source_view->RowAddress(1), -1);
 }
 
 const ListedExample kExamples[] = {

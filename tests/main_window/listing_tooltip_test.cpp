@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DebuggingTestSupport.h"
+#include "MainWindowParts.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/SourceView.h"
 
@@ -34,9 +35,9 @@ class ListingTooltipTest : public DebuggingTest {
 
 TEST_F(ListingTooltipTest, NoTooltipOverARowButOverTheFreeSpaceBelowThem) {
   Assemble("load A #1\nadd A #2\nend\n");
-  SourceView* view = window->source_view;
+  SourceView* view = parts(window).source_view;
   ASSERT_EQ(view->lines->children(), 3);
-  const int row_height = window->zoom.px(SourceView::kRowHeight);
+  const int row_height = window->program_zoom().px(SourceView::kRowHeight);
   // Over the second row's text and over the first row's comment half.
   EXPECT_FALSE(TooltipAt(view->x() + 60, view->lines->y() + row_height + row_height / 2));
   EXPECT_FALSE(TooltipAt(view->x() + view->w() * 3 / 4, view->lines->y() + row_height / 2));

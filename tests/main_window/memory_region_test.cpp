@@ -38,7 +38,7 @@ const Rgb kDarkRed{120, 0, 0};
 
 class MemoryRegionTest : public DisplayTest {
  protected:
-  MemoryRegion* grid() const { return window->memory_region; }
+  MemoryRegion* grid() const { return parts(window).memory_region; }
   void Show() {
     window->ShowMachineChanged();
     pump_events();

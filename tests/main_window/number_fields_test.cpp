@@ -36,7 +36,7 @@ class NumberFieldTest : public DebuggingTest, public ::testing::WithParamInterfa
     Fl::focus(field);
     field->value("");
     for (char c : text) Key(static_cast<unsigned char>(c), 0, field);
-    Fl::focus(window->memory_region);
+    Fl::focus(parts(window).memory_region);
     pump_events();
   }
 };
@@ -48,11 +48,11 @@ TEST_P(NumberFieldTest, TheFieldShowsWhatWasTaken) {
   TypeInto(field, c.typed);
   EXPECT_STREQ(field->value(), c.shown);
   if (c.delay) {
-    EXPECT_EQ(window->cpu->delay, c.taken);
+    EXPECT_EQ(window->machine()->delay, c.taken);
   } else {
     window->redraw();
     pump_events();
-    EXPECT_EQ(window->memory_region->first_address, c.taken);
+    EXPECT_EQ(parts(window).memory_region->first_address, c.taken);
   }
 }
 

@@ -39,7 +39,7 @@ class RunDisplayTest : public DisplayTest {
     at = program.Instruction(at, kAdd, kImmediate, kRegA, 1);
     program.Instruction(at, kEnd, 0);
     program.Bounds(10000, at);
-    window->run_driver->ProgramLoaded();
+    window->run().ProgramLoaded();
   }
   // Writes 'M' into every cell of the screen, counting in A, then ends: 8,003 instructions.
   void LoadScreenFiller() {
@@ -53,7 +53,7 @@ class RunDisplayTest : public DisplayTest {
     at = program.Instruction(at, kIfLt, kLabelScheme, 0, loop);
     program.Instruction(at, kEnd, 0);
     program.Bounds(10000, at);
-    window->run_driver->ProgramLoaded();
+    window->run().ProgramLoaded();
   }
   void Step() {
     click(parts(window).step_button);
@@ -80,11 +80,11 @@ TEST_F(RunDisplayTest, UpdateModeOffStillShowsEachSingleStep) {
   cpu()->delay = 0;
   parts(window).update_mode_button->value(0);
   parts(window).update_mode_button->do_callback();
-  window->memory_region->monitor_mode = MemoryRegion::kProgramCounter;
+  parts(window).memory_region->monitor_mode = MemoryRegion::kProgramCounter;
   pump_events();
   Fl_Output* a = parts(window).int_register_outputs[kRegA];
   const auto register_before = Redrawn(a);
-  const auto grid_before = Redrawn(window->memory_region);
+  const auto grid_before = Redrawn(parts(window).memory_region);
 
   Step();  // load B
   Step();  // bstore: 'M' at cell 0
@@ -92,8 +92,8 @@ TEST_F(RunDisplayTest, UpdateModeOffStillShowsEachSingleStep) {
   EXPECT_EQ(parts(window).display_enabled, 1);
   EXPECT_STREQ(a->value(), "7");
   EXPECT_FALSE(Redrawn(a) == register_before);
-  EXPECT_FALSE(Redrawn(window->memory_region) == grid_before);
-  const MyScreen* screen = window->screen;
+  EXPECT_FALSE(Redrawn(parts(window).memory_region) == grid_before);
+  const MyScreen* screen = parts(window).screen;
   Picture cell = take_picture(window, screen->x() + 6, screen->y() + 6, 8, 12);
   EXPECT_TRUE(cell.contains(kGreen));
 
@@ -102,7 +102,7 @@ TEST_F(RunDisplayTest, UpdateModeOffStillShowsEachSingleStep) {
   EXPECT_EQ(parts(window).display_enabled, 1);
   EXPECT_STREQ(a->value(), "8");
   EXPECT_FALSE(Redrawn(a) == register_before);
-  EXPECT_FALSE(Redrawn(window->memory_region) == grid_before);
+  EXPECT_FALSE(Redrawn(parts(window).memory_region) == grid_before);
 }
 
 TEST_F(RunDisplayTest, FastRunShowsTheFinalStateAtItsEnd) {
@@ -111,7 +111,7 @@ TEST_F(RunDisplayTest, FastRunShowsTheFinalStateAtItsEnd) {
     LoadScreenFiller();
     cpu()->delay = 0;
     parts(window).update_mode = update_mode;
-    window->memory_region->monitor_mode = MemoryRegion::kVideo;
+    parts(window).memory_region->monitor_mode = MemoryRegion::kVideo;
     click(parts(window).execute_button);
     ASSERT_TRUE(pump_until([&] { return cpu()->started == 0; }, 60.0));
     EXPECT_STREQ(parts(window).int_register_outputs[kRegA]->value(), "2000");

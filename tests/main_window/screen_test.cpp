@@ -25,8 +25,8 @@ const Rgb kWhite{255, 255, 255};
 
 class ScreenTest : public DisplayTest {
  protected:
-  MyScreen* screen() const { return window->screen; }
-  unsigned char* video() const { return window->cpu->memory; }
+  MyScreen* screen() const { return parts(window).screen; }
+  unsigned char* video() const { return window->machine()->memory; }
   // The pixels of one character cell.
   Picture Cell(int row, int column) {
     return take_picture(window, screen()->x() + 6 + 8 * column, screen()->y() + 6 + 12 * row, 8,

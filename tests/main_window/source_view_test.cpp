@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DisplayTestSupport.h"
+#include "MainWindowParts.h"
 #include "assembler/Assembler.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
@@ -28,7 +29,7 @@ std::string label_of(const Fl_Widget* w) {
 
 class SourceViewTest : public DisplayTest {
  protected:
-  SourceView* view() const { return window->source_view; }
+  SourceView* view() const { return parts(window).source_view; }
   int rows() const { return view()->lines->children(); }
   Fl_Group* Row(int i) const { return view()->lines->child(i)->as_group(); }
   Fl_Widget* TextCell(int i) const { return Row(i)->child(0); }
@@ -178,7 +179,7 @@ TEST_F(SourceViewTest, RebuildingForgetsTheOldRows) {
 }
 
 TEST_F(SourceViewTest, ClickGivesTheViewTheKeyboardFocus) {
-  Fl::focus(window->memory_region);
+  Fl::focus(parts(window).memory_region);
   view()->handle(FL_PUSH);
   EXPECT_EQ(Fl::focus(), view());
   EXPECT_EQ(view()->handle(FL_FOCUS), 1);

@@ -48,7 +48,7 @@ void click_window_at(Fl_Window* window, int x, int y) {
 TEST_F(SimulatorTest, EveryControlIsPartOfTheMainWindow) {
   const std::vector<std::pair<const char*, Fl_Widget*>> controls = {
       {"Address", parts(window).address_input},
-      {"memory grid", window->memory_region},
+      {"memory grid", parts(window).memory_region},
       {"Execute", parts(window).execute_button},
       {"Delay", parts(window).delay_input},
       {"delay roller", parts(window).delay_roller},
@@ -64,12 +64,12 @@ TEST_F(SimulatorTest, EveryControlIsPartOfTheMainWindow) {
       {"Edit", parts(window).edit_button},
       {"Help", parts(window).help_button},
       {"Assemble", parts(window).assemble_button},
-      {"Screen", window->screen},
+      {"Screen", parts(window).screen},
       {"C", parts(window).color_button},
       {"R", parts(window).reverse_button},
       {"brightness dial", parts(window).brightness_dial},
       {"contrast dial", parts(window).contrast_dial},
-      {"source listing", window->source_view},
+      {"source listing", parts(window).source_view},
   };
   for (const auto& [name, widget] : controls) {
     SCOPED_TRACE(name);

@@ -66,15 +66,17 @@ const Placed kPlaced[] = {
      10, 490, 170, 200, 14},
     {"address_input", [](MainWindow* m) -> Fl_Widget* { return parts(m).address_input; }, 264, 23,
      100, 20, 10},
-    {"memory_region", [](MainWindow* m) -> Fl_Widget* { return m->memory_region; }, 204, 45, 375,
-     641, 14},
-    {"first_grid_row", [](MainWindow* m) -> Fl_Widget* { return m->memory_region->value_cells[0]; },
-     280, 45, 45, 20, 14},
-    {"last_grid_row", [](MainWindow* m) -> Fl_Widget* { return m->memory_region->value_cells[31]; },
-     280, 665, 45, 20, 14},
+    {"memory_region", [](MainWindow* m) -> Fl_Widget* { return parts(m).memory_region; }, 204, 45,
+     375, 641, 14},
+    {"first_grid_row",
+     [](MainWindow* m) -> Fl_Widget* { return parts(m).memory_region->value_cells[0]; }, 280, 45,
+     45, 20, 14},
+    {"last_grid_row",
+     [](MainWindow* m) -> Fl_Widget* { return parts(m).memory_region->value_cells[31]; }, 280, 665,
+     45, 20, 14},
     {"last_label_cell",
-     [](MainWindow* m) -> Fl_Widget* { return m->memory_region->label_cells[31]; }, 475, 665, 100,
-     20, 14},
+     [](MainWindow* m) -> Fl_Widget* { return parts(m).memory_region->label_cells[31]; }, 475, 665,
+     100, 20, 14},
     {"execute_button", [](MainWindow* m) -> Fl_Widget* { return parts(m).execute_button; }, 590, 45,
      100, 20, 10},
     {"delay_input", [](MainWindow* m) -> Fl_Widget* { return parts(m).delay_input; }, 692, 45, 50,
@@ -85,13 +87,13 @@ const Placed kPlaced[] = {
      235, 100, 20, 10},
     {"assemble_button", [](MainWindow* m) -> Fl_Widget* { return parts(m).assemble_button; }, 590,
      305, 100, 20, 10},
-    {"screen", [](MainWindow* m) -> Fl_Widget* { return m->screen; }, 750, 35, 652, 312, 10},
+    {"screen", [](MainWindow* m) -> Fl_Widget* { return parts(m).screen; }, 750, 35, 652, 312, 10},
     {"reverse_button", [](MainWindow* m) -> Fl_Widget* { return parts(m).reverse_button; }, 770,
      349, 20, 20, 14},
     {"contrast_dial", [](MainWindow* m) -> Fl_Widget* { return parts(m).contrast_dial; }, 845, 354,
      30, 30, 14},
-    {"source_view", [](MainWindow* m) -> Fl_Widget* { return m->source_view; }, 750, 395, 652, 290,
-     14},
+    {"source_view", [](MainWindow* m) -> Fl_Widget* { return parts(m).source_view; }, 750, 395, 652,
+     290, 14},
 };
 
 std::string percent_name(const ::testing::TestParamInfo<int>& info) {
@@ -124,7 +126,7 @@ class ZoomedWindowTest : public DisplayTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    ASSERT_TRUE(window->zoom.Set(GetParam()));
+    ASSERT_TRUE(window->program_zoom().Set(GetParam()));
     pump_events();
   }
   int px(int v) const { return at(v, GetParam()); }
@@ -147,7 +149,7 @@ TEST_P(ZoomedWindowTest, WindowAndWidgetsAreTheLayoutScaled) {
 }
 
 TEST_P(ZoomedWindowTest, GridRowsFollowEachOtherAtTheScaledRowHeight) {
-  MemoryRegion* grid = window->memory_region;
+  MemoryRegion* grid = parts(window).memory_region;
   for (int i = 0; i < MemoryRegion::kRows; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(grid->address_cells[i]->y(), px(45 + 20 * i));
@@ -156,32 +158,34 @@ TEST_P(ZoomedWindowTest, GridRowsFollowEachOtherAtTheScaledRowHeight) {
 }
 
 TEST_P(ZoomedWindowTest, NothingExtendsPastTheWindows) {
-  Fl_Widget* grid_frame = window->memory_region->child(0);
+  Fl_Widget* grid_frame = parts(window).memory_region->child(0);
   EXPECT_EQ(grid_frame->y() + grid_frame->h(), px(45 + 660));
   expect_inside(window, window->w(), window->h(), "main", grid_frame);
   click(parts(window).ascii_view_button);
   pump_events();
-  ASSERT_NE(window->memory_view, nullptr);
-  EXPECT_EQ(window->memory_view->w(), px(702));
-  EXPECT_EQ(window->memory_view->h(), px(550));
-  expect_inside(window->memory_view, window->memory_view->w(), window->memory_view->h(), "view");
-  EXPECT_EQ(window->editor->w(), px(660));
-  EXPECT_EQ(window->editor->text_editor->textsize(), px(14));
-  expect_inside(window->editor, window->editor->w(), window->editor->h(), "editor");
-  Fl_Window* replace = window->editor->replace_window;
+  ASSERT_NE(parts(window).memory_view, nullptr);
+  EXPECT_EQ(parts(window).memory_view->w(), px(702));
+  EXPECT_EQ(parts(window).memory_view->h(), px(550));
+  expect_inside(parts(window).memory_view, parts(window).memory_view->w(),
+                parts(window).memory_view->h(), "view");
+  EXPECT_EQ(window->editor_window()->w(), px(660));
+  EXPECT_EQ(window->editor_window()->text_editor->textsize(), px(14));
+  expect_inside(window->editor_window(), window->editor_window()->w(), window->editor_window()->h(),
+                "editor");
+  Fl_Window* replace = window->editor_window()->replace_window;
   EXPECT_EQ(replace->w(), px(300));
-  EXPECT_EQ(window->editor->replace_all_button->labelsize(), px(14));
+  EXPECT_EQ(window->editor_window()->replace_all_button->labelsize(), px(14));
   expect_inside(replace, replace->w(), replace->h(), "replace");
 }
 
 TEST_P(ZoomedWindowTest, LetterAtTheLastRowAndColumnLandsInTheScaledCell) {
   cpu()->memory[24 * 80 + 79] = 'I';
-  window->screen->redraw();
+  parts(window).screen->redraw();
   // The cell of row 24, column 79 and its neighbours to the left and above.
-  const int left = window->screen->x() + px(6 + 8 * 79);
-  const int top = window->screen->y() + px(6 + 12 * 24);
-  const int right = window->screen->x() + px(6 + 8 * 80);
-  const int bottom = window->screen->y() + px(6 + 12 * 25);
+  const int left = parts(window).screen->x() + px(6 + 8 * 79);
+  const int top = parts(window).screen->y() + px(6 + 12 * 24);
+  const int right = parts(window).screen->x() + px(6 + 8 * 80);
+  const int bottom = parts(window).screen->y() + px(6 + 12 * 25);
   Picture cell = take_picture(window, left, top, right - left, bottom - top);
   const Rgb background = cell.at(left, top);
   EXPECT_GT(cell.rgb.size() / 3 - cell.count(background), static_cast<size_t>(px(8)))
@@ -224,7 +228,7 @@ class ZoomKeysTest : public DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     preference_ = std::make_unique<ZoomPreference>(folder_.string());
-    window->zoom.Remember(preference_.get());
+    window->program_zoom().Remember(preference_.get());
   }
   void TearDown() override { DisplayTest::TearDown(); }
   // Presses Ctrl with key while the focus is in the given window.
@@ -246,19 +250,19 @@ class ZoomKeysTest : public DisplayTest {
 
 TEST_F(ZoomKeysTest, PlusMinusAndZeroStepTheZoomAndResizeTheWindow) {
   Press(window, '=');
-  EXPECT_EQ(window->zoom.percent(), 125);
+  EXPECT_EQ(window->program_zoom().percent(), 125);
   EXPECT_EQ(window->w(), 1775);
   EXPECT_EQ(window->h(), 875);
   Press(window, FL_KP + '+');
-  EXPECT_EQ(window->zoom.percent(), 150);
+  EXPECT_EQ(window->program_zoom().percent(), 150);
   Press(window, '-');
   Press(window, '-');
   Press(window, FL_KP + '-');
-  EXPECT_EQ(window->zoom.percent(), 90);
+  EXPECT_EQ(window->program_zoom().percent(), 90);
   EXPECT_EQ(window->w(), 1278);
   EXPECT_EQ(parts(window).execute_button->labelsize(), 9);
   Press(window, '0');
-  EXPECT_EQ(window->zoom.percent(), 100);
+  EXPECT_EQ(window->program_zoom().percent(), 100);
   EXPECT_EQ(window->w(), 1420);
   EXPECT_EQ(window->h(), 700);
   EXPECT_EQ(parts(window).execute_button->x(), 590);
@@ -267,21 +271,21 @@ TEST_F(ZoomKeysTest, PlusMinusAndZeroStepTheZoomAndResizeTheWindow) {
 
 TEST_F(ZoomKeysTest, StepsStopAtTheEnds) {
   for (int i = 0; i < 10; ++i) Press(window, '-');
-  EXPECT_EQ(window->zoom.percent(), 75);
+  EXPECT_EQ(window->program_zoom().percent(), 75);
   for (int i = 0; i < 10; ++i) Press(window, '=');
-  EXPECT_EQ(window->zoom.percent(), 300);
+  EXPECT_EQ(window->program_zoom().percent(), 300);
   EXPECT_EQ(window->w(), 4260);
 }
 
 TEST_F(ZoomKeysTest, KeysInTheEditorZoomEveryWindowAndTypeNothing) {
-  window->editor->show();
-  window->editor->activate();
-  Fl::focus(window->editor->text_editor);
-  const int length = window->editor->buffer()->length();
-  Press(window->editor, '=');
-  EXPECT_EQ(window->zoom.percent(), 125);
-  EXPECT_EQ(window->editor->buffer()->length(), length);
-  EXPECT_EQ(window->editor->w(), 825);
+  window->editor_window()->show();
+  window->editor_window()->activate();
+  Fl::focus(window->editor_window()->text_editor);
+  const int length = window->editor_window()->buffer()->length();
+  Press(window->editor_window(), '=');
+  EXPECT_EQ(window->program_zoom().percent(), 125);
+  EXPECT_EQ(window->editor_window()->buffer()->length(), length);
+  EXPECT_EQ(window->editor_window()->w(), 825);
   EXPECT_EQ(window->w(), 1775);
 }
 
@@ -315,10 +319,10 @@ TEST_F(ZoomOnScreenTest, PlusStopsAtTheLargestStepThatFitsTheWorkArea) {
   int largest = Zoom::kNormal;
   for (int i = 0; i < 10; ++i) {
     Press(window, '=');
-    SCOPED_TRACE(window->zoom.percent());
+    SCOPED_TRACE(window->program_zoom().percent());
     EXPECT_LE(window->w(), area_w_);
     EXPECT_LE(window->h(), area_h_);
-    largest = window->zoom.percent();
+    largest = window->program_zoom().percent();
   }
   const int* next = std::upper_bound(std::begin(Zoom::kSteps), std::end(Zoom::kSteps), largest);
   ASSERT_NE(next, std::end(Zoom::kSteps));
@@ -333,10 +337,10 @@ TEST_F(ZoomOnScreenTest, MinusAndZeroStillStepDownAndBack) {
   for (int i = 0; i < 10; ++i) Press(window, '=');
   Press(window, '-');
   Press(window, '-');
-  EXPECT_LT(window->zoom.percent(), Zoom::kNormal);
-  EXPECT_EQ(window->w(), at(MainWindow::kWidth, window->zoom.percent()));
+  EXPECT_LT(window->program_zoom().percent(), Zoom::kNormal);
+  EXPECT_EQ(window->w(), at(MainWindow::kWidth, window->program_zoom().percent()));
   Press(window, '0');
-  EXPECT_EQ(window->zoom.percent(), Zoom::kNormal);
+  EXPECT_EQ(window->program_zoom().percent(), Zoom::kNormal);
   EXPECT_EQ(window->w(), MainWindow::kWidth);
   Press(window, '=');
   EXPECT_LE(window->w(), area_w_);

@@ -1,4 +1,3 @@
-#include "MainWindowParts.h"
 #include "MemoryViewFixture.h"
 
 #include <FL/Fl.H>
@@ -7,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
@@ -35,9 +35,9 @@ void key_event(int key, const char* text) {
 
 MemoryView* MemoryViewTest::Open(int first_address) {
   // The grid recomputes its first address whenever it draws, so no events are pumped in between.
-  window->memory_region->first_address = first_address;
+  parts(window).memory_region->first_address = first_address;
   memory_view_cb(parts(window).ascii_view_button, window);
-  view = window->memory_view;
+  view = parts(window).memory_view;
   pump_events();
   return view;
 }
@@ -103,5 +103,5 @@ MemoryButton* MemoryViewTest::CellAt(int address) {
 }
 
 unsigned char* MemoryViewTest::memory() {
-  return window->cpu->memory;
+  return window->machine()->memory;
 }

@@ -91,7 +91,7 @@ TEST_P(ZoomedByteNumberTest, NumbersFitTheirCellAndAreNoSmallerThanBefore) {
   memory()[20001] = 0;
   memory()[20003] = ' ';
   Open(20000);
-  ASSERT_TRUE(window->zoom.Set(percent));
+  ASSERT_TRUE(window->program_zoom().Set(percent));
   pump_events();
   for (const MemoryButton* cell : {view->cells[0][0], view->cells[0][1]}) {
     SCOPED_TRACE(cell->label());

@@ -51,7 +51,7 @@ TEST_F(MemoryViewTest, HoveringShowsTheCellsInformation) {
             "Address: 10005\nASCII: 65\nChar: A\nUnsigned Short Int: 16961\nShort Int: 16961\n"
             "Unsigned Int: 1145258561\nInt: 1145258561\nFloat: 781.035217\n");
   expect_panel_visible(view, false);
-  EXPECT_EQ(window->cpu->last_access, -1);
+  EXPECT_EQ(window->machine()->last_access, -1);
 }
 
 TEST_F(MemoryViewTest, LeavingTheGridKeepsTheLastInformation) {
@@ -118,8 +118,8 @@ TEST_P(WriteTest, EnterWritesTheValueAndTheViewShowsIt) {
   // The panel stays open for the next value; writing is not a machine access.
   EXPECT_EQ(view->editing, 1);
   expect_panel_visible(view, true);
-  EXPECT_EQ(window->cpu->last_write, -1);
-  EXPECT_EQ(window->cpu->last_access, -1);
+  EXPECT_EQ(window->machine()->last_write, -1);
+  EXPECT_EQ(window->machine()->last_access, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

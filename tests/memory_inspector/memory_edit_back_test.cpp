@@ -56,7 +56,7 @@ class MemoryEditBackTest : public MemoryViewTest {
   }
   // The byte the grid shows at the address, when its row shows that address.
   std::string GridValue(int address) const {
-    const MemoryRegion* grid = window->memory_region;
+    const MemoryRegion* grid = parts(window).memory_region;
     const int row = address - kFirst;
     if (label_of(grid->address_cells[row]) != "00" + std::to_string(address)) return "elsewhere";
     return label_of(grid->value_cells[row]);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FieldEdit>& info) { return info.param.name; });
 
 TEST_F(MemoryEditBackTest, EditsAreUndoneNewestFirstThenTheInstructionsBefore) {
-  window->editor->buffer()->text("        load A #7\n        add A #1\n        end\n");
+  window->editor_window()->buffer()->text("        load A #7\n        add A #1\n        end\n");
   {
     ModalAnswerer answerer;
     click(parts(window).assemble_button);

@@ -52,11 +52,11 @@ class FollowingRunTest : public MemoryViewTest {
     };
     // clang-format on
     std::memcpy(memory() + kProgram, code, sizeof code);
-    CPU* cpu = window->cpu;
+    CPU* cpu = window->machine();
     cpu->program_start = cpu->pc = kProgram;
     cpu->program_end = kProgram + 28;
     cpu->delay = 0;
-    window->run_driver->ProgramLoaded();
+    window->run().ProgramLoaded();
   }
 
   // One press of "Step": one instruction, then the machine halts.
@@ -97,7 +97,7 @@ TEST_F(FollowingRunTest, AContinuousRunLeavesTheViewShowingMemory) {
   LoadProgram();
   Open(kData);
   click(parts(window).execute_button);
-  ASSERT_TRUE(pump_until([&] { return window->cpu->started == 0; }));
+  ASSERT_TRUE(pump_until([&] { return window->machine()->started == 0; }));
   pump_events();
   EXPECT_EQ(label_of(CellAt(kData)), "A");
   EXPECT_EQ(label_of(CellAt(kData + 1)), "B");

@@ -7,6 +7,7 @@
 #include <FL/Fl_Output.H>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "MainWindowParts.h"
@@ -123,11 +124,10 @@ TEST_F(MemoryViewTest, LaterPressesKeepTheViewsOwnStart) {
 }
 
 TEST_F(MemoryViewTest, ButtonDoesNothingWithoutMachine) {
-  CPU* cpu = window->cpu;
-  window->cpu = nullptr;
+  std::unique_ptr<CPU> machine = std::move(parts(window).machine);
   memory_view_cb(parts(window).ascii_view_button, window);
-  window->cpu = cpu;
-  EXPECT_EQ(window->memory_view, nullptr);
+  parts(window).machine = std::move(machine);
+  EXPECT_EQ(parts(window).memory_view, nullptr);
 }
 
 struct KeyMove {
@@ -322,7 +322,7 @@ TEST_F(MemoryViewTest, MovingRelabelsTheCellsFromTheirNewAddresses) {
 TEST_F(MemoryViewTest, ShowingMemoryIsNotAMachineAccess) {
   Open(0);
   Stroke(FL_Page_Down);
-  EXPECT_EQ(window->cpu->last_read, -1);
-  EXPECT_EQ(window->cpu->last_write, -1);
-  EXPECT_EQ(window->cpu->last_access, -1);
+  EXPECT_EQ(window->machine()->last_read, -1);
+  EXPECT_EQ(window->machine()->last_write, -1);
+  EXPECT_EQ(window->machine()->last_access, -1);
 }

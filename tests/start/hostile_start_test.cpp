@@ -57,18 +57,18 @@ TEST_P(HostileStartTest, AlertsAtOnceAndStartsWithAnEmptyUntitledEditor) {
   EXPECT_NE(alerts[0].find("'" + path + "':"), std::string::npos) << alerts[0];
   EXPECT_NE(alerts[0].find(c.reason + "."), std::string::npos) << alerts[0];
 
-  EXPECT_EQ(window->editor->buffer()->length(), 0);
-  EXPECT_EQ(window->editor->file_name(), "");
-  EXPECT_FALSE(window->editor->modified());
+  EXPECT_EQ(window->editor_window()->buffer()->length(), 0);
+  EXPECT_EQ(window->editor_window()->file_name(), "");
+  EXPECT_FALSE(window->editor_window()->modified());
   EXPECT_FALSE(parts(window).assemble_button->active());
 
   // The window answers: "Edit" shows the empty, untitled editor, and typing marks it modified.
   click(parts(window).edit_button);
-  ASSERT_TRUE(pump_until([&] { return window->editor->shown(); }));
-  EXPECT_STREQ(window->editor->label(), "Untitled");
-  window->editor->buffer()->insert(0, "end\n");
+  ASSERT_TRUE(pump_until([&] { return window->editor_window()->shown(); }));
+  EXPECT_STREQ(window->editor_window()->label(), "Untitled");
+  window->editor_window()->buffer()->insert(0, "end\n");
   pump_events();
-  EXPECT_STREQ(window->editor->label(), "Untitled (modified)");
+  EXPECT_STREQ(window->editor_window()->label(), "Untitled (modified)");
   EXPECT_TRUE(parts(window).assemble_button->active());
 }
 

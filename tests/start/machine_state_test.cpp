@@ -199,7 +199,7 @@ TEST_F(HeadlessMachineTest, InitializeClearsOnlyVideoMemoryAndResetsTheRun) {
 
 class MachineDisplayTest : public SimulatorTest {
  protected:
-  CPU& cpu() { return *window->cpu; }
+  CPU& cpu() { return *window->machine(); }
   Fl_Output* a(int i) { return parts(window).int_register_outputs[i]; }
   Fl_Output* f(int i) { return parts(window).float_register_outputs[i]; }
   static bool highlighted(Fl_Output* o) {
@@ -352,6 +352,6 @@ TEST_F(MachineDisplayTest, InitializeResetsTheDisplaysAndTurnsTheErrorOff) {
     EXPECT_TRUE(plain(f(i)));
   }
   EXPECT_EQ(cpu().memory[0], 0);
-  EXPECT_EQ(window->memory_region->user_address, 10000);
+  EXPECT_EQ(parts(window).memory_region->user_address, 10000);
   EXPECT_EQ(cpu().halted, 0);
 }

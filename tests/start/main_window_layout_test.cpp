@@ -71,8 +71,8 @@ TEST_F(MainWindowLayoutTest, EveryWidgetHasItsPositionLabelTooltipAndInitialStat
        20, "Update Mode", 10, nullptr, true},
       {"ascii_view_button", [](MainWindow* m) { return parts(m).ascii_view_button; }, 455, 23, 100,
        20, "ASCII View", 10, nullptr, true},
-      {"memory_region", [](MainWindow* m) { return m->memory_region; }, 204, 45, 375, 641, nullptr,
-       kDefaultSize, "Main memory", true},
+      {"memory_region", [](MainWindow* m) { return parts(m).memory_region; }, 204, 45, 375, 641,
+       nullptr, kDefaultSize, "Main memory", true},
       {"execute_button", [](MainWindow* m) { return parts(m).execute_button; }, 590, 45, 100, 20,
        "Execute", 10,
        "Executes the currently assembled program. (Ctrl+F5, or F5 when nothing is to resume)",
@@ -109,7 +109,7 @@ TEST_F(MainWindowLayoutTest, EveryWidgetHasItsPositionLabelTooltipAndInitialStat
        "Assemble", 10, "Assembles the source code into machine language. (F7)", false},
       {"back_button", [](MainWindow* m) { return parts(m).back_button; }, 590, 335, 100, 20, "Back",
        10, "Undoes the last executed instruction. (Shift+F10)", false},
-      {"screen", [](MainWindow* m) { return m->screen; }, 750, 35, 652, 312, "Screen", 10,
+      {"screen", [](MainWindow* m) { return parts(m).screen; }, 750, 35, 652, 312, "Screen", 10,
        "The video screen.", true},
       {"color_button", [](MainWindow* m) { return parts(m).color_button; }, 750, 349, 20, 20, "C",
        kDefaultSize, "Text color (green, amber, or white)", true},
@@ -119,8 +119,8 @@ TEST_F(MainWindowLayoutTest, EveryWidgetHasItsPositionLabelTooltipAndInitialStat
        nullptr, kDefaultSize, "Brightness", true},
       {"contrast_dial", [](MainWindow* m) { return parts(m).contrast_dial; }, 845, 354, 30, 30,
        nullptr, kDefaultSize, "Contrast", true},
-      {"source_view", [](MainWindow* m) { return m->source_view; }, 750, 395, 652, 290, nullptr,
-       kDefaultSize,
+      {"source_view", [](MainWindow* m) { return parts(m).source_view; }, 750, 395, 652, 290,
+       nullptr, kDefaultSize,
        "Click a line to set or clear its breakpoint (F9: the current line), double-click to run "
        "to it; the right button also clears all breakpoints (Ctrl+Shift+F9).",
        true},
@@ -197,14 +197,14 @@ TEST_F(MainWindowLayoutTest, ControlsStartInTheirDocumentedState) {
   }
   EXPECT_EQ(parts(window).display_enabled, 1);
   EXPECT_EQ(parts(window).update_mode, 1);
-  EXPECT_EQ(window->memory_view, nullptr);
+  EXPECT_EQ(parts(window).memory_view, nullptr);
   EXPECT_EQ(parts(window).read_widget, nullptr);
   EXPECT_EQ(parts(window).write_widget, nullptr);
   EXPECT_STREQ(parts(window).pc_output->value(), "0");
 }
 
 TEST_F(MainWindowLayoutTest, ScreenControlsHaveTheirColoursAndRanges) {
-  EXPECT_EQ(window->screen->box(), FL_ROUNDED_BOX);
+  EXPECT_EQ(parts(window).screen->box(), FL_ROUNDED_BOX);
   EXPECT_EQ(parts(window).color_button->color(), FL_GREEN);
   EXPECT_EQ(parts(window).reverse_button->color(), FL_BLACK);
   EXPECT_EQ(parts(window).reverse_button->labelcolor(), FL_WHITE);
@@ -215,7 +215,7 @@ TEST_F(MainWindowLayoutTest, ScreenControlsHaveTheirColoursAndRanges) {
     EXPECT_DOUBLE_EQ(dial->maximum(), 1.0);
     EXPECT_DOUBLE_EQ(dial->value(), 1.0);
   }
-  EXPECT_EQ(window->source_view->color(), FL_BLACK);
+  EXPECT_EQ(parts(window).source_view->color(), FL_BLACK);
 }
 
 TEST_F(MainWindowLayoutTest, ModeButtonsFormOneRadioSet) {
@@ -232,12 +232,12 @@ TEST_F(MainWindowLayoutTest, ModeButtonsFormOneRadioSet) {
 }
 
 TEST_F(MainWindowLayoutTest, MemoryGridHasTheKeyboardFocus) {
-  EXPECT_EQ(Fl::focus(), window->memory_region);
+  EXPECT_EQ(Fl::focus(), parts(window).memory_region);
 }
 
 TEST_F(MainWindowLayoutTest, HelpWindowAndEditorExistHidden) {
   ASSERT_NE(parts(window).help_window, nullptr);
   EXPECT_FALSE(parts(window).help_window->visible());
-  ASSERT_NE(window->editor, nullptr);
-  EXPECT_FALSE(window->editor->visible());
+  ASSERT_NE(window->editor_window(), nullptr);
+  EXPECT_FALSE(window->editor_window()->visible());
 }

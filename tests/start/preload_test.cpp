@@ -45,12 +45,12 @@ class PreloadTest : public SimulatorTest {
   }
 
   std::string editor_title() {
-    const char* label = window->editor->label();
+    const char* label = window->editor_window()->label();
     return label ? label : "";
   }
 
   std::string loaded_text() {
-    char* text = window->editor->buffer()->text();
+    char* text = window->editor_window()->buffer()->text();
     std::string result(text);
     free(text);
     return result;
@@ -80,8 +80,8 @@ TEST_F(PreloadTest, AProgramOpensAsTheDocumentUnmodifiedUnderItsName) {
   const std::string path = write_file(source);
   EXPECT_TRUE(preload({path}).empty());
   EXPECT_EQ(loaded_text(), source);
-  EXPECT_FALSE(window->editor->modified());
-  EXPECT_EQ(window->editor->file_name(), path);
+  EXPECT_FALSE(window->editor_window()->modified());
+  EXPECT_EQ(window->editor_window()->file_name(), path);
   EXPECT_EQ(editor_title(), path.substr(path.rfind('/') + 1));
   // The main window names it too, whether the editor is shown or not.
   EXPECT_EQ(std::string(window->label()), path.substr(path.rfind('/') + 1) + " - Zib CPU");
@@ -93,8 +93,8 @@ TEST_F(PreloadTest, EmptyFileLoadsNothingYetEnablesAssemble) {
   const std::string path = write_file("");
   EXPECT_TRUE(preload({path}).empty());
   EXPECT_EQ(loaded_text(), "");
-  EXPECT_FALSE(window->editor->modified());
-  EXPECT_EQ(window->editor->file_name(), path);
+  EXPECT_FALSE(window->editor_window()->modified());
+  EXPECT_EQ(window->editor_window()->file_name(), path);
   EXPECT_TRUE(parts(window).assemble_button->active());
 }
 
@@ -117,7 +117,7 @@ TEST_F(PreloadTest, TextAtTheLimitIsNotLoadedAndTheAlertSaysWhy) {
                                       "program holds at most 999,998.\nNothing of it was loaded."))
       << alerts[0];
   EXPECT_EQ(loaded_text().size(), 0u);
-  EXPECT_EQ(window->editor->file_name(), "");
+  EXPECT_EQ(window->editor_window()->file_name(), "");
   EXPECT_EQ(editor_title(), "Untitled");
   EXPECT_FALSE(parts(window).assemble_button->active());
 }
@@ -154,7 +154,7 @@ TEST_P(PreloadUnopenableTest, AlertsWithThePathAndTheReasonAndStartsEmpty) {
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0], c.alert);
   EXPECT_EQ(loaded_text(), "");
-  EXPECT_EQ(window->editor->file_name(), "");
+  EXPECT_EQ(window->editor_window()->file_name(), "");
   EXPECT_EQ(editor_title(), "Untitled");
   EXPECT_FALSE(parts(window).assemble_button->active());
 }
@@ -177,14 +177,14 @@ TEST_F(PreloadTest, AFileWithAZeroByteIsRefused) {
   EXPECT_EQ(alerts[0],
             "Error reading from file '" + path + "':\nNot a text file (byte 10 is a zero byte).");
   EXPECT_EQ(loaded_text(), "");
-  EXPECT_EQ(window->editor->file_name(), "");
+  EXPECT_EQ(window->editor_window()->file_name(), "");
 }
 
 TEST_F(PreloadTest, TheProgramIsFoundAmongTheOptions) {
   const std::string program = write_file("end\n");
   EXPECT_TRUE(preload({"--zoom", "150", program, "--setup=suite.json:one"}).empty());
   EXPECT_EQ(loaded_text(), "end\n");
-  EXPECT_EQ(window->editor->file_name(), program);
+  EXPECT_EQ(window->editor_window()->file_name(), program);
 }
 
 // The simulator ends with a usage error before its window on such a command line; the window

@@ -42,7 +42,7 @@ TEST_F(ReplayTest, OpensWithTheCaseSetUpAndStoppedAtTheSubroutine) {
   bool replayed = false;
   EXPECT_TRUE(replay(kWrong, kSuite + ":only negative numbers", &replayed).empty());
   ASSERT_TRUE(replayed);
-  const CPU& cpu = *window->cpu;
+  const CPU& cpu = *window->machine();
   EXPECT_EQ(shown(parts(window).int_register_outputs[0]), "10000");  // A: the address of :list
   EXPECT_EQ(shown(parts(window).int_register_outputs[1]), "3");
   EXPECT_EQ(shown(parts(window).sp_output), "2004");  // the return address is on the stack
@@ -60,7 +60,7 @@ TEST_F(ReplayTest, OpensWithTheCaseSetUpAndStoppedAtTheSubroutine) {
   EXPECT_FALSE(parts(window).stop_button->active());
 
   // Resume runs the subroutine to its return, which ends the run at the program's end.
-  window->cpu->delay = 0;
+  window->machine()->delay = 0;
   click(parts(window).resume_button);
   ASSERT_TRUE(pump_until([&] { return !cpu.started; }));
   EXPECT_EQ(shown(parts(window).sp_output), "2000");
@@ -70,9 +70,9 @@ TEST_F(ReplayTest, OpensWithTheCaseSetUpAndStoppedAtTheSubroutine) {
 
 TEST_F(ReplayTest, StepGoesOnFromTheSetupInsteadOfStartingAfresh) {
   replay(kWrong, kSuite + ":largest last");
-  const int start = window->cpu->pc;
+  const int start = window->machine()->pc;
   click(parts(window).step_button);
-  ASSERT_TRUE(pump_until([&] { return window->cpu->pc != start; }));
+  ASSERT_TRUE(pump_until([&] { return window->machine()->pc != start; }));
   EXPECT_EQ(shown(parts(window).int_register_outputs[0]), "10000");
   EXPECT_EQ(shown(parts(window).int_register_outputs[1]), "5");
   EXPECT_EQ(shown(parts(window).sp_output), "2008");  // push A after the return address

@@ -228,7 +228,7 @@ TEST_P(StartZoomOnScreenTest, OpensNoLargerThanTheLargestStepThatFits) {
   Fl::screen_work_area(x, y, w, h);
   const int largest = largest_fitting_step(w, h, MainWindow::kWidth, MainWindow::kHeight);
   ASSERT_LT(largest, 200) << "the display is small enough to need a cap";
-  EXPECT_EQ(window->zoom.percent(), c.opens_at ? c.opens_at : largest);
+  EXPECT_EQ(window->program_zoom().percent(), c.opens_at ? c.opens_at : largest);
   EXPECT_LE(window->w(), w);
   EXPECT_LE(window->h(), h);
   EXPECT_EQ(remembered.Read(), c.remembered) << "the choice made on a larger screen is kept";

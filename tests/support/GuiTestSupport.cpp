@@ -89,22 +89,16 @@ MainWindow* make_simulator() {
 
 void destroy_simulator(MainWindow* window) {
   if (!window) return;
-  window->run_driver->Stop();
-  if (window->memory_view) {
-    window->memory_view->hide();
-    delete window->memory_view;
+  window->run().Stop();
+  if (parts(window).memory_view) {
+    parts(window).memory_view->hide();
+    delete parts(window).memory_view;
   }
-  if (window->editor) {
-    window->editor->hide();
-    delete window->editor;
+  if (window->editor_window()) {
+    window->editor_window()->hide();
+    delete window->editor_window();
   }
   delete parts(window).help_window;
-  // Hiding the window takes the focus from an input, whose callback may still run: it must find
-  // no machine rather than a deleted one.
-  delete window->assembler;
-  window->assembler = nullptr;
-  delete window->cpu;
-  window->cpu = nullptr;
   window->hide();
   delete window;
   pump_events();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "MainWindowParts.h"
+#include <memory>
+
 #include "ui/main_window/MainWindow.h"
 
 class Fl_Box;
@@ -14,6 +15,11 @@ class Fl_Roller;
 class Fl_Dial;
 class HelpWindow;
 class Fl_Widget;
+class CPU;
+class MemoryRegion;
+class MemoryView;
+class MyScreen;
+class SourceView;
 
 // The main window's widgets and display state as the tests see them: the window keeps them
 // private, and this view, its friend, lends them to a test to read, to click as a user does,
@@ -61,6 +67,13 @@ struct MainWindowParts {
   int& display_enabled;
   int& update_mode;
   const bool& program_stale;
+  MemoryRegion* const& memory_region;
+  SourceView* const& source_view;
+  MyScreen* const& screen;
+  // The "ASCII View", once opened: the tests take it down with the window.
+  MemoryView*& memory_view;
+  // The machine, which a test may take away to see that nothing acts without one.
+  std::unique_ptr<CPU>& machine;
 };
 
 inline MainWindowParts::MainWindowParts(MainWindow* window)
@@ -103,7 +116,12 @@ inline MainWindowParts::MainWindowParts(MainWindow* window)
       access_address(window->access_address),
       display_enabled(window->display_enabled),
       update_mode(window->update_mode),
-      program_stale(window->program_stale) {}
+      program_stale(window->program_stale),
+      memory_region(window->memory_region),
+      source_view(window->source_view),
+      screen(window->screen),
+      memory_view(window->memory_view),
+      machine(window->cpu) {}
 
 inline MainWindowParts parts(MainWindow* window) {
   return MainWindowParts(window);

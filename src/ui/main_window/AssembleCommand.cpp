@@ -24,8 +24,8 @@ void alert_message(const char* message, void*) {
 void assemble_it(EditorWindow* editor) {
   if (!editor || !editor->main_window) return;
   MainWindow* window = editor->main_window;
-  Assembler* assembler = window->assembler;
-  if (!assembler || !window->cpu) return;
+  Assembler* assembler = window->assembled_program();
+  if (!assembler || !window->machine()) return;
 
   char* text = editor->buffer()->text();
   if (!text) return;
@@ -44,8 +44,8 @@ void assemble_it(EditorWindow* editor) {
   window->KeepBreakpointLines();
   delete[] assembler->source_copy;
   assembler->source_copy = copy;
-  const int failed = assembler->Assemble(window->cpu, copy);
-  if (assembler->source_mapped && window->source_view) window->source_view->Update();
+  const int failed = assembler->Assemble(window->machine(), copy);
+  if (assembler->source_mapped) window->ShowAssembledListing();
   // Memory now holds what was assembled of the new text: nothing of the old program may go on.
   window->ProgramAssembled(failed == 0);
   if (failed) {
@@ -55,7 +55,7 @@ void assemble_it(EditorWindow* editor) {
     return;
   }
   // A run that goes on keeps its buttons; Stop or the end then offers the new program.
-  window->run_driver->ProgramLoaded();
+  window->run().ProgramLoaded();
   if (!assembler->warnings.empty() && assembler->message_sink) {
     const std::string warnings = warnings_alert(assembler->warnings);
     assembler->message_sink(warnings.c_str(), assembler->message_context);
@@ -64,7 +64,7 @@ void assemble_it(EditorWindow* editor) {
 
 void assemble_it_cb(Fl_Widget*, void* data) {
   MainWindow* window = static_cast<MainWindow*>(data);
-  if (window && window->editor) assemble_it(window->editor);
+  if (window && window->editor_window()) assemble_it(window->editor_window());
 }
 
 void assemble_cb(Fl_Widget*, void* data) {

@@ -15,7 +15,7 @@ namespace {
 // The window of a callback or driver, when it and its machine exist.
 MainWindow* window_with_cpu(void* data) {
   MainWindow* window = static_cast<MainWindow*>(data);
-  return window && window->cpu && window->run_driver ? window : nullptr;
+  return window && window->machine() && &window->run() ? window : nullptr;
 }
 
 // Execute (a fresh start) or Resume (on from where the machine stands). The run is under way
@@ -23,26 +23,26 @@ MainWindow* window_with_cpu(void* data) {
 void start_run(void* data, bool resuming) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
-  window->run_driver->Start();
+  window->run().Start();
   window->run_stops().StartRun(resuming);
   if (resuming)
-    window->cpu->Resume();
+    window->machine()->Resume();
   else
-    window->cpu->Execute();
+    window->machine()->Execute();
 }
 }  // namespace
 
 void cpu_execute(void* data) {
-  if (MainWindow* window = window_with_cpu(data)) window->run_driver->RunTurn();
+  if (MainWindow* window = window_with_cpu(data)) window->run().RunTurn();
 }
 
 void cpu_step(void* data) {
-  if (MainWindow* window = window_with_cpu(data)) window->run_driver->StepTurn();
+  if (MainWindow* window = window_with_cpu(data)) window->run().StepTurn();
 }
 
 void run_ended(MainWindow* window) {
-  window->run_driver->Ended();
-  window->cpu->started = 0;
+  window->run().Ended();
+  window->machine()->started = 0;
   window->ShowPausedMachine();
   window->ShowRunState();
 }
@@ -54,8 +54,8 @@ void execute_cb(Fl_Widget*, void* data) {
 void stop_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
-  window->run_driver->Stopped();
-  window->cpu->Halt();
+  window->run().Stopped();
+  window->machine()->Halt();
   window->ShowRunState();
 }
 
@@ -66,19 +66,19 @@ void resume_cb(Fl_Widget*, void* data) {
 void step_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
-  CPU* cpu = window->cpu;
+  CPU* cpu = window->machine();
   if (!cpu->started) cpu->Initialize();
   cpu->halted = 0;
-  window->run_driver->QueueStep();
+  window->run().QueueStep();
 }
 
 void reset_cb(Fl_Widget*, void* data) {
   MainWindow* window = window_with_cpu(data);
   if (!window) return;
-  window->run_driver->Stop();
-  window->cpu->Initialize();
-  window->cpu->halted = 1;
-  window->run_driver->ResetToStart();
+  window->run().Stop();
+  window->machine()->Initialize();
+  window->machine()->halted = 1;
+  window->run().ResetToStart();
 }
 
 void delay_cb(Fl_Widget*, void* data) {
@@ -86,11 +86,11 @@ void delay_cb(Fl_Widget*, void* data) {
   if (!window || !window->delay_input) return;
   int milliseconds = read_decimal_int(window->delay_input->value());
   if (milliseconds >= 0) {  // a negative delay is ignored
-    window->cpu->delay = milliseconds;
-    window->run_driver->DelayChanged();
+    window->machine()->delay = milliseconds;
+    window->run().DelayChanged();
   }
   // The field shows the delay in effect, not text that was read as something else.
-  window->delay_input->ShowDelay(window->cpu->delay);
+  window->delay_input->ShowDelay(window->machine()->delay);
 }
 
 void delay_roller_cb(Fl_Widget*, void* data) {
@@ -98,6 +98,6 @@ void delay_roller_cb(Fl_Widget*, void* data) {
   if (!window || !window->delay_roller || !window->delay_input) return;
   int milliseconds = static_cast<int>(window->delay_roller->value() * 1000.0);
   window->delay_input->ShowDelay(milliseconds);
-  window->cpu->delay = milliseconds;
-  window->run_driver->DelayChanged();
+  window->machine()->delay = milliseconds;
+  window->run().DelayChanged();
 }

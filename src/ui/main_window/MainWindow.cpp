@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+#include "assembler/Assembler.h"
+#include "machine/CPU.h"
 #include "machine/ExecutionHistory.h"
 #include "machine/RunStops.h"
 #include "ui/editor/EditorWindow.h"
@@ -97,9 +99,11 @@ MainWindow::MainWindow()
     : Fl_Double_Window(kWidth, kHeight, "Zib CPU"),
       editor(nullptr),
       memory_view(nullptr),
-      cpu(nullptr),
+      // The machine reports to the window only once the window is built: see ObserveMachine.
+      cpu(new CPU(nullptr)),
       run_driver(new RunDriver(this)),
-      assembler(nullptr),
+      // The assembler's tables, above all its source map, take megabytes: always on the heap.
+      assembler(new Assembler()),
       help_window(nullptr),
       read_widget(nullptr),
       write_widget(nullptr),
@@ -217,14 +221,14 @@ MainWindow::MainWindow()
   color_button = new Fl_Button(750, 349, 20, 20, "C");
   color_button->color(FL_GREEN);
   color_button->tooltip("Text color (green, amber, or white)");
-  color_button->callback(screen_color_cb, this);
+  color_button->callback(screen_color_cb, screen);
   reverse_button = new Fl_Button(770, 349, 20, 20, "R");
   reverse_button->color(FL_BLACK);
   reverse_button->labelcolor(FL_WHITE);
   reverse_button->tooltip("Reverse background and foreground");
-  reverse_button->callback(reverse_color_cb, this);
-  brightness_dial = make_dial(800, "Brightness", brightness_cb, this);
-  contrast_dial = make_dial(840, "Contrast", contrast_cb, this);
+  reverse_button->callback(reverse_color_cb, screen);
+  brightness_dial = make_dial(800, "Brightness", brightness_cb, screen);
+  contrast_dial = make_dial(840, "Contrast", contrast_cb, screen);
 
   source_view = new SourceView(750, 395, 652, 290);
   source_view->main_window = this;
@@ -250,6 +254,7 @@ MainWindow::MainWindow()
 
   Fl::focus(memory_region);
   callback(close_main_window_cb, this);
+  ObserveMachine();
   // What the machine changed outside a run (memory edited, a step taken by hand) is presented
   // before the event loop next waits.
   Fl::add_check(present_changes_cb, this);
@@ -269,7 +274,9 @@ void MainWindow::ShowMemoryAt(int address) {
 }
 
 MainWindow::~MainWindow() {
-  delete run_driver;
+  // Hiding takes the focus from an input, whose callback may still run: it finds the machine
+  // and everything else of the window still there.
+  hide();
   Fl::remove_timeout(present_deferred_cb, this);
   Fl::remove_check(present_changes_cb, this);
 }

@@ -69,8 +69,6 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   void ClearScreen();
 
   // --- Breakpoints, run to line and Back ---
-  // Attaches the window, as an observer, and the history, as the journal, to the machine.
-  void ObserveMachine();
   Breakpoints& breakpoints();
   RunStops& run_stops() { return *run_stops_; }
   ExecutionHistory& history() { return *history_; }
@@ -100,6 +98,31 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   void SourceChanged(const char* file_name);
   void ForgetBreakpoints();
 
+  // --- Answers to the window's own controls and to the editor ---
+  // "Update Mode": on, the displays follow every instruction of a run; off, a run is shown when
+  // it pauses or ends.
+  void SetUpdateMode(bool on);
+  // The Address field was entered: the grid shows memory from there; text that is no address
+  // leaves the grid where it is and the field showing it.
+  void AddressEntered();
+  // The grid follows the monitor mode of the button pressed (User, SP, PC, MEM, VID).
+  void MonitorModeChosen(const Fl_Widget* button);
+  // What the Address field reads now, and the field showing address (left alone while the user
+  // types in it, when asked to).
+  int TypedAddress() const;
+  void ShowAddressInField(int address, bool unless_typing);
+  void ShowHelp();
+  // "ASCII View": opens the memory inspector on the grid's first row, or brings it back.
+  void ShowAsciiView();
+  // The editor's text changed: memory holds no program to run until it is assembled again.
+  void SourceEdited(const char* file_name);
+  // The keyboard goes to the memory grid, as when the editor closes.
+  void FocusMemoryGrid();
+  // A program was assembled: the listing shows its statements.
+  void ShowAssembledListing();
+  // The listing marks the statement at the program counter.
+  void ShowCurrentStatement();
+
   // --- A run-time error explained ---
   // Shows the machine's error in words below the PC output and in the ERR light's tooltip, and
   // marks the failing instruction in the listing and the grid; with no error, takes all that away.
@@ -112,16 +135,22 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   // its error, otherwise the one at pc.
   int FollowedInstruction() const;
 
-  EditorWindow* editor;
-  MemoryRegion* memory_region;
-  SourceView* source_view;
-  MemoryView* memory_view;
-  MyScreen* screen;
-  CPU* cpu;
-  RunDriver* run_driver;
-  Assembler* assembler;
+  // --- What the window holds ---
+  // The machine shown, and the assembler that loads the editor's text into it with the source map
+  // of the program assembled: the window's own for its whole life, absent only in tests that show
+  // the window without them.
+  CPU* machine() { return cpu.get(); }
+  const CPU* machine() const { return cpu.get(); }
+  Assembler* assembled_program() { return assembler.get(); }
+  const Assembler* assembled_program() const { return assembler.get(); }
+  // The runs of the machine, with the state the buttons show.
+  RunDriver& run() { return *run_driver; }
+  const RunDriver& run() const { return *run_driver; }
   // The program's zoom: this window, the editor and the memory view are under it.
-  Zoom zoom;
+  Zoom& program_zoom() { return zoom; }
+  const Zoom& program_zoom() const { return zoom; }
+  // The source editor, a window of its own that "Edit" raises.
+  EditorWindow* editor_window() const { return editor; }
 
   // --- What the machine reports ---
   void InstructionStarting(const CPU& cpu) override;
@@ -143,20 +172,22 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   void Initialized() override;
 
  private:
-  // The run driver, the grid and the window's callbacks work the widgets as parts of the window;
-  // the tests see them through a view of their own.
+  // The run driver works the display as part of the window; the tests see the widgets through a
+  // view of their own.
   friend class RunDriver;
-  friend class MemoryRegion;
   friend struct MainWindowParts;
-  friend void close_main_window_cb(Fl_Widget* w, void* data);
-  friend void raise_help_cb(Fl_Widget* w, void* window);
-  friend void update_mode_cb(Fl_Widget* w, void* window);
-  friend void absolute_address_cb(Fl_Widget* w, void* window);
-  friend void set_monitor_mode_cb(Fl_Widget* w, void* window);
-  friend void clear_execute_mode(EditorWindow* e);
   friend void delay_cb(Fl_Widget* w, void* window);
   friend void delay_roller_cb(Fl_Widget* w, void* window);
-  friend void reverse_color_cb(Fl_Widget* w, void* window);
+
+  EditorWindow* editor;
+  MemoryRegion* memory_region;
+  SourceView* source_view;
+  MemoryView* memory_view;
+  MyScreen* screen;
+  std::unique_ptr<CPU> cpu;
+  std::unique_ptr<RunDriver> run_driver;
+  std::unique_ptr<Assembler> assembler;
+  Zoom zoom;
 
   Fl_Box* lt_box;
   Fl_Box* eq_box;
@@ -201,6 +232,8 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   // is no program to run.
   bool program_stale;
 
+  // Attaches the window, as an observer, and the history, as the journal, to the machine.
+  void ObserveMachine();
   bool InFastRun() const;
   Fl_Widget* WidgetOf(const MachineChanges::End& end) const;
   void ShowWholeMachine();

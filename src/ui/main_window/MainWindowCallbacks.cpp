@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "machine/DecimalText.h"
 #include "ui/editor/EditorWindow.h"
@@ -15,6 +16,8 @@
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/RunDriver.h"
+#include "ui/main_window/SourceView.h"
+#include "ui/memory_inspector/MemoryView.h"
 
 void close_main_window_cb(Fl_Widget* w, void*) {
   MainWindow* window = static_cast<MainWindow*>(w);
@@ -24,9 +27,9 @@ void close_main_window_cb(Fl_Widget* w, void*) {
   if ((Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD) && Fl::event_key() == FL_Escape)
     return;
   // Unsaved text is never lost without asking; "Cancel" keeps the simulator running.
-  if (window->editor && !window->editor->CheckSave()) return;
-  window->run_driver->Stop();
-  if (window->editor) window->editor->hide();
+  if (window->editor_window() && !window->editor_window()->CheckSave()) return;
+  window->run().Stop();
+  if (window->editor_window()) window->editor_window()->hide();
   window->hide();
   delete window;
   std::exit(0);
@@ -34,70 +37,116 @@ void close_main_window_cb(Fl_Widget* w, void*) {
 
 void raise_editor_cb(Fl_Widget*, void* data) {
   MainWindow* window = static_cast<MainWindow*>(data);
-  if (!window || !window->editor) return;
-  window->editor->show();
+  if (!window || !window->editor_window()) return;
+  window->editor_window()->show();
 }
 
 void raise_help_cb(Fl_Widget*, void* data) {
-  MainWindow* window = static_cast<MainWindow*>(data);
-  if (!window || !window->help_window) return;
-  window->help_window->show();
+  if (MainWindow* window = static_cast<MainWindow*>(data)) window->ShowHelp();
 }
 
-void update_mode_cb(Fl_Widget*, void* data) {
+void update_mode_cb(Fl_Widget* w, void* data) {
   MainWindow* window = static_cast<MainWindow*>(data);
-  if (!window || !window->update_mode_button) return;
-  window->update_mode = window->update_mode_button->value() ? 1 : 0;
+  const Fl_Button* button = dynamic_cast<Fl_Button*>(w);
+  if (window && button) window->SetUpdateMode(button->value() != 0);
 }
 
 void absolute_address_cb(Fl_Widget*, void* data) {
-  MainWindow* window = static_cast<MainWindow*>(data);
-  if (!window || !window->memory_region || !window->address_input) return;
-  int address = read_decimal_int(window->address_input->value());
-  if (address < 0 || address > 1048575) {
-    // Not taken: the field shows again the address the grid shows.
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", window->memory_region->user_address);
-    window->address_input->value(text);
-    window->ShowMachineChanged();
-    return;
-  }
-  window->memory_region->user_address = address;
-  window->ShowMachineChanged();
+  if (MainWindow* window = static_cast<MainWindow*>(data)) window->AddressEntered();
 }
 
 void set_monitor_mode_cb(Fl_Widget* w, void* data) {
-  MainWindow* window = static_cast<MainWindow*>(data);
-  if (!window || !window->memory_region) return;
-  MemoryRegion* region = window->memory_region;
-  if (w == window->user_mode_button)
-    region->monitor_mode = MemoryRegion::kUser;
-  else if (w == window->sp_mode_button)
-    region->monitor_mode = MemoryRegion::kStack;
-  else if (w == window->pc_mode_button)
-    region->monitor_mode = MemoryRegion::kProgramCounter;
-  else if (w == window->mem_mode_button)
-    region->monitor_mode = MemoryRegion::kMemoryAccess;
-  else if (w == window->vid_mode_button)
-    region->monitor_mode = MemoryRegion::kVideo;
-  window->ShowMachineChanged();
+  if (MainWindow* window = static_cast<MainWindow*>(data)) window->MonitorModeChosen(w);
 }
 
 void back_cb(Fl_Widget*, void* data) {
   MainWindow* window = static_cast<MainWindow*>(data);
-  if (window && window->cpu) window->StepBack();
+  if (window && window->machine()) window->StepBack();
 }
 
 void memory_region_take_focus(EditorWindow* e) {
-  if (!e || !e->main_window || !e->main_window->memory_region) return;
-  Fl::focus(e->main_window->memory_region);
+  if (e && e->main_window) e->main_window->FocusMemoryGrid();
 }
 
 void clear_execute_mode(EditorWindow* e) {
-  if (!e || !e->main_window) return;
-  MainWindow* window = e->main_window;
-  window->program_stale = true;
-  window->ShowRunState();
-  window->assemble_button->activate();
-  window->SourceChanged(e->file_name().c_str());
+  if (e && e->main_window) e->main_window->SourceEdited(e->file_name().c_str());
+}
+
+void MainWindow::SetUpdateMode(bool on) {
+  update_mode = on ? 1 : 0;
+}
+
+void MainWindow::AddressEntered() {
+  if (!memory_region || !address_input) return;
+  const int address = TypedAddress();
+  if (address >= 0 && address <= 1048575) {
+    memory_region->user_address = address;
+  } else {
+    // Not taken: the field shows again the address the grid shows.
+    ShowAddressInField(memory_region->user_address, false);
+  }
+  ShowMachineChanged();
+}
+
+void MainWindow::MonitorModeChosen(const Fl_Widget* button) {
+  if (!memory_region) return;
+  if (button == user_mode_button)
+    memory_region->monitor_mode = MemoryRegion::kUser;
+  else if (button == sp_mode_button)
+    memory_region->monitor_mode = MemoryRegion::kStack;
+  else if (button == pc_mode_button)
+    memory_region->monitor_mode = MemoryRegion::kProgramCounter;
+  else if (button == mem_mode_button)
+    memory_region->monitor_mode = MemoryRegion::kMemoryAccess;
+  else if (button == vid_mode_button)
+    memory_region->monitor_mode = MemoryRegion::kVideo;
+  ShowMachineChanged();
+}
+
+int MainWindow::TypedAddress() const {
+  return read_decimal_int(address_input->value());
+}
+
+void MainWindow::ShowAddressInField(int address, bool unless_typing) {
+  if (unless_typing && Fl::focus() == address_input) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", address);
+  if (std::strcmp(address_input->value(), text) == 0) return;
+  address_input->value(text);
+  address_input->redraw();
+}
+
+void MainWindow::ShowHelp() {
+  if (help_window) help_window->show();
+}
+
+void MainWindow::ShowAsciiView() {
+  if (!memory_region || !cpu) return;
+  if (!memory_view) {
+    memory_view = MemoryView::Open(this, memory_region->first_address);
+    zoom.Manage(memory_view);
+  }
+  memory_view->show();
+  memory_view->ShowMemory();
+}
+
+void MainWindow::SourceEdited(const char* file_name) {
+  program_stale = true;
+  ShowRunState();
+  assemble_button->activate();
+  SourceChanged(file_name);
+}
+
+void MainWindow::FocusMemoryGrid() {
+  if (memory_region) Fl::focus(memory_region);
+}
+
+void MainWindow::ShowAssembledListing() {
+  if (source_view) source_view->Update();
+}
+
+void MainWindow::ShowCurrentStatement() {
+  if (!source_view) return;
+  source_view->HighlightCurrentSource();
+  source_view->redraw();
 }

@@ -1,14 +1,11 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
-#include <FL/Fl_Input.H>
 
-#include <cstdio>
 #include <cstring>
 
 #include "assembler/Assembler.h"
 #include "machine/Breakpoints.h"
 #include "machine/CPU.h"
-#include "machine/DecimalText.h"
 #include "ui/main_window/ErrorColors.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
@@ -60,24 +57,17 @@ void set_look(Fl_Box* cell, MemoryGridRows::Look look) {
 }  // namespace
 
 void MemoryRegion::ShowRows() {
-  if (!main_window || !main_window->cpu) return;
-  const CPU& cpu = *main_window->cpu;
+  if (!main_window || !main_window->machine()) return;
+  const CPU& cpu = *main_window->machine();
   MemoryGridRows::Follow follow;
   follow.mode = monitor_mode;
-  follow.typed_address = read_decimal_int(main_window->address_input->value());
+  follow.typed_address = main_window->TypedAddress();
   follow.followed_instruction = main_window->FollowedInstruction();
-  rows_.Fill(cpu, main_window->assembler, &main_window->breakpoints(),
+  rows_.Fill(cpu, main_window->assembled_program(), &main_window->breakpoints(),
              main_window->failing_address(), MemoryGridRows::FirstAddress(cpu, follow));
   first_address = rows_.first_address();
 
-  if (Fl::focus() != main_window->address_input) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", first_address);
-    if (std::strcmp(main_window->address_input->value(), text) != 0) {
-      main_window->address_input->value(text);
-      main_window->address_input->redraw();
-    }
-  }
+  main_window->ShowAddressInField(first_address, true);
 
   for (int i = 0; i < kRows; ++i) {
     const MemoryGridRows::Row& row = rows_.row(i);
@@ -139,9 +129,5 @@ int MemoryRegion::handle(int event) {
 }
 
 void MemoryRegion::UpdateAbsolute() {
-  if (!main_window || !main_window->address_input) return;
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", user_address);
-  main_window->address_input->value(text);
-  main_window->address_input->redraw();
+  if (main_window) main_window->ShowAddressInField(user_address, false);
 }

@@ -26,6 +26,7 @@ MyScreen::MyScreen(int x, int y, int w, int h)
 MyScreen::~MyScreen() = default;
 
 void MyScreen::Clear() {
-  if (main_window && main_window->cpu) std::memset(main_window->cpu->memory, 0, CPU::kVideoSize);
+  if (main_window && main_window->machine())
+    std::memset(main_window->machine()->memory, 0, CPU::kVideoSize);
   redraw();
 }

@@ -44,8 +44,8 @@ class MyScreen : public Fl_Box {
   std::unique_ptr<ScreenImage> image_;
 };
 
-// The callbacks of the screen's four controls; the user data is the MainWindow.
-void screen_color_cb(Fl_Widget* w, void* window);
-void reverse_color_cb(Fl_Widget* w, void* window);
-void brightness_cb(Fl_Widget* w, void* window);
-void contrast_cb(Fl_Widget* w, void* window);
+// The callbacks of the screen's four controls; the user data is the screen.
+void screen_color_cb(Fl_Widget* w, void* screen);
+void reverse_color_cb(Fl_Widget* w, void* screen);
+void brightness_cb(Fl_Widget* w, void* screen);
+void contrast_cb(Fl_Widget* w, void* screen);

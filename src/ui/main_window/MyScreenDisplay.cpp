@@ -15,11 +15,6 @@ const Fl_Color kGrey = fl_rgb_color(128, 128, 128);
 const Fl_Color kTextColorCycle[] = {fl_rgb_color(255, 194, 0), fl_rgb_color(255, 255, 255),
                                     fl_rgb_color(0, 255, 0)};
 
-MyScreen* screen_of(void* window) {
-  MainWindow* main_window = static_cast<MainWindow*>(window);
-  return main_window ? main_window->screen : nullptr;
-}
-
 }  // namespace
 
 void MyScreen::ShowLook() {
@@ -34,18 +29,18 @@ void MyScreen::ShowLook() {
 }
 
 void MyScreen::draw() {
-  if (!main_window || !main_window->cpu) {
+  if (!main_window || !main_window->machine()) {
     draw_box();
     return;
   }
   const Fl_Color surround = parent() ? parent()->color() : FL_BACKGROUND_COLOR;
-  const ScreenImage::Look look = {
-      box(), w(), h(), shown_background_, shown_text_, surround, main_window->zoom.percent()};
-  image_->Draw(x(), y(), look, main_window->cpu->memory);
+  const int zoom = main_window->program_zoom().percent();
+  const ScreenImage::Look look = {box(), w(), h(), shown_background_, shown_text_, surround, zoom};
+  image_->Draw(x(), y(), look, main_window->machine()->memory);
 }
 
-void screen_color_cb(Fl_Widget* w, void* window) {
-  MyScreen* screen = screen_of(window);
+void screen_color_cb(Fl_Widget* w, void* data) {
+  MyScreen* screen = static_cast<MyScreen*>(data);
   if (!screen) return;
   screen->text_color = kTextColorCycle[screen->color_index];
   screen->color_index = screen->color_index >= 2 ? 0 : screen->color_index + 1;
@@ -56,28 +51,28 @@ void screen_color_cb(Fl_Widget* w, void* window) {
   }
 }
 
-void reverse_color_cb(Fl_Widget*, void* window) {
-  MyScreen* screen = screen_of(window);
+void reverse_color_cb(Fl_Widget* w, void* data) {
+  MyScreen* screen = static_cast<MyScreen*>(data);
   if (!screen) return;
   screen->reverse = screen->reverse ? 0 : 1;
-  if (Fl_Button* button = static_cast<MainWindow*>(window)->reverse_button) {
-    button->color(screen->reverse ? FL_WHITE : FL_BLACK);
-    button->labelcolor(screen->reverse ? FL_BLACK : FL_WHITE);
-    button->redraw();
+  if (w) {
+    w->color(screen->reverse ? FL_WHITE : FL_BLACK);
+    w->labelcolor(screen->reverse ? FL_BLACK : FL_WHITE);
+    w->redraw();
   }
   screen->ShowLook();
 }
 
-void brightness_cb(Fl_Widget* w, void* window) {
-  MyScreen* screen = screen_of(window);
+void brightness_cb(Fl_Widget* w, void* data) {
+  MyScreen* screen = static_cast<MyScreen*>(data);
   Fl_Valuator* dial = dynamic_cast<Fl_Valuator*>(w);
   if (!screen || !dial) return;
   screen->brightness = dial->value();
   screen->ShowLook();
 }
 
-void contrast_cb(Fl_Widget* w, void* window) {
-  MyScreen* screen = screen_of(window);
+void contrast_cb(Fl_Widget* w, void* data) {
+  MyScreen* screen = static_cast<MyScreen*>(data);
   Fl_Valuator* dial = dynamic_cast<Fl_Valuator*>(w);
   if (!screen || !dial) return;
   screen->contrast = dial->value();

@@ -33,7 +33,7 @@ RunDriver::~RunDriver() {
 }
 
 bool RunDriver::MayRun() const {
-  return window_->cpu && !window_->cpu->halted;
+  return window_->machine() && !window_->machine()->halted;
 }
 
 bool RunDriver::StepQueued() const {
@@ -122,16 +122,16 @@ void RunDriver::Stop() {
 }
 
 void RunDriver::DelayChanged() {
-  if (!running() || !window_->cpu) return;
+  if (!running() || !window_->machine()) return;
   Disarm();
-  const double due = last_instruction_ + window_->cpu->delay / 1000.0 - seconds_now();
+  const double due = last_instruction_ + window_->machine()->delay / 1000.0 - seconds_now();
   ArmNextTurn(due > 0 ? due : 0.0);
 }
 
 void RunDriver::ArmNextTurn(double seconds) {
   // A zero-second timeout would run again before the toolkit looks at any event; the idle
   // callback runs once per turn of the event loop.
-  if (seconds <= 0.0 && window_->cpu && window_->cpu->delay == 0) {
+  if (seconds <= 0.0 && window_->machine() && window_->machine()->delay == 0) {
     if (!Fl::has_idle(cpu_execute, window_)) Fl::add_idle(cpu_execute, window_);
   } else {
     Fl::add_timeout(seconds, cpu_execute, window_);
@@ -146,7 +146,7 @@ void RunDriver::Disarm() {
 void RunDriver::RunTurn() {
   Disarm();
   if (!running()) return;
-  CPU* cpu = window_->cpu;
+  CPU* cpu = window_->machine();
   if (window_->update_mode == 0) window_->display_enabled = 0;
   const bool batch = cpu->delay == 0;
   const double deadline = seconds_now() + kBatchSeconds;
@@ -185,7 +185,7 @@ void RunDriver::RunTurn() {
 void RunDriver::StepTurn() {
   if (!MayRun()) return;
   if (window_->update_mode == 0) window_->display_enabled = 0;
-  CPU* cpu = window_->cpu;
+  CPU* cpu = window_->machine();
   const int ended = cpu->Step();
   cpu->Halt();  // the machine stays halted after every single step
   if (ended) run_ended(window_);

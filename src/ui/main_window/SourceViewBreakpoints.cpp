@@ -60,8 +60,8 @@ void SourceView::DrawBreakpointMarks() {
   fl_color(FL_RED);
   for (int row = first < 0 ? 0 : first; row <= last && row < lines->children(); ++row) {
     if (breakpoints.Has(RowAddress(row)))
-      fl_rectf(lines->x(), lines->y() + RowHeight() * row, main_window->zoom.px(kMarkWidth),
-               RowHeight());
+      fl_rectf(lines->x(), lines->y() + RowHeight() * row,
+               main_window->program_zoom().px(kMarkWidth), RowHeight());
   }
   fl_pop_clip();
 }

@@ -50,9 +50,10 @@ void SourceView::PaintRow(int row) {
 
 std::vector<int> SourceView::RowsAt(int address) const {
   std::vector<int> rows;
-  if (!main_window || !main_window->assembler || address < 0 || address >= CPU::kMemorySize)
+  if (!main_window || !main_window->assembled_program() || address < 0 ||
+      address >= CPU::kMemorySize)
     return rows;
-  const SourceMapEntry& entry = main_window->assembler->source_map[address];
+  const SourceMapEntry& entry = main_window->assembled_program()->source_map[address];
   for (int position : {entry.label, entry.line}) {
     if (position == SourceMapEntry::kNone) continue;
     auto found = rows_by_position_.find(position);
@@ -64,9 +65,10 @@ std::vector<int> SourceView::RowsAt(int address) const {
 }
 
 int SourceView::StatementRowNumber(int address) const {
-  if (!main_window || !main_window->assembler || address < 0 || address >= CPU::kMemorySize)
+  if (!main_window || !main_window->assembled_program() || address < 0 ||
+      address >= CPU::kMemorySize)
     return 0;
-  const int position = main_window->assembler->source_map[address].line;
+  const int position = main_window->assembled_program()->source_map[address].line;
   auto found = rows_by_position_.find(position);
   if (position == SourceMapEntry::kNone || found == rows_by_position_.end()) return 0;
   return found->second.front() + 1;
@@ -81,7 +83,7 @@ void SourceView::MarkFailingInstruction(int address) {
 }
 
 void SourceView::AddRow(int position, int number, int address) {
-  const char* source = main_window->assembler->source_copy;
+  const char* source = main_window->assembled_program()->source_copy;
   const int view_width = w();
   const int row_width = view_width - ScrollBarWidth();
   const int row_height = RowHeight();
@@ -97,7 +99,7 @@ void SourceView::AddRow(int position, int number, int address) {
   while (*p && *p != '\n' && *p != ';') ++p;  // a cut text still finds its comment
 
   Fl_Group::current(nullptr);
-  const int text_size = main_window->zoom.Font(FL_NORMAL_SIZE);
+  const int text_size = main_window->program_zoom().Font(FL_NORMAL_SIZE);
   Fl_Group* row = new Fl_Group(row_x, row_y, row_width, row_height);
   row->color(FL_BLACK);
   row->tooltip("");
@@ -118,7 +120,7 @@ void SourceView::AddRow(int position, int number, int address) {
 
 void SourceView::Update() {
   if (!main_window) return;
-  const Assembler* assembler = main_window->assembler;
+  const Assembler* assembler = main_window->assembled_program();
   if (!assembler) {
     redraw();
     return;
@@ -149,11 +151,11 @@ void SourceView::Update() {
 }
 
 void SourceView::HighlightCurrentSource() {
-  if (!main_window || !main_window->cpu || !main_window->assembler) return;
-  const CPU* cpu = main_window->cpu;
+  if (!main_window || !main_window->machine() || !main_window->assembled_program()) return;
+  const CPU* cpu = main_window->machine();
   const int pc = cpu->pc;
   if (pc < cpu->program_start || pc > cpu->program_end || pc < 0 || pc >= CPU::kMemorySize) return;
-  const SourceMapEntry& entry = main_window->assembler->source_map[pc];
+  const SourceMapEntry& entry = main_window->assembled_program()->source_map[pc];
   if (entry.line == SourceMapEntry::kNone && entry.label == SourceMapEntry::kNone) return;
   if (!lines || lines->children() == 0) return;
 
@@ -187,11 +189,11 @@ void SourceView::ScrollTo(int position) {
 }
 
 int SourceView::RowHeight() const {
-  return main_window ? main_window->zoom.px(kRowHeight) : kRowHeight;
+  return main_window ? main_window->program_zoom().px(kRowHeight) : kRowHeight;
 }
 
 int SourceView::ScrollBarWidth() const {
-  return main_window ? main_window->zoom.px(kScrollBarWidth) : kScrollBarWidth;
+  return main_window ? main_window->program_zoom().px(kScrollBarWidth) : kScrollBarWidth;
 }
 
 void SourceView::resize(int x, int y, int w, int h) {

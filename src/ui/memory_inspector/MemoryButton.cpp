@@ -46,9 +46,9 @@ int MemoryButton::handle(int event) {
 }
 
 void MemoryButton::Info() {
-  if (!view || !view->main_window || !view->main_window->cpu || !view->info_box) return;
+  if (!view || !view->main_window || !view->main_window->machine() || !view->info_box) return;
   char text[CPU::kInfoTextSize];
-  view->main_window->cpu->ResolveValues(text, address);
+  view->main_window->machine()->ResolveValues(text, address);
   view->info_box->copy_label(text);
   view->info_box->redraw();
   Fl_Widget* panel[] = {view->byte_input,   view->integer_input, view->float_input,

@@ -69,7 +69,7 @@ MemoryView::MemoryView(MainWindow* window, int start, int w, int h, const char* 
       shown_start_(-1) {
   color(fl_rgb_color(40, 40, 40));
   for (auto& row : shown_bytes_) std::fill(std::begin(row), std::end(row), -1);
-  if (!main_window || !main_window->cpu) return;
+  if (!main_window || !main_window->machine()) return;
   start_address = clamp_start(start);
 
   new Fl_Box(FL_UP_BOX, 0, 0, w, 30, nullptr);
@@ -123,8 +123,8 @@ MemoryView::MemoryView(MainWindow* window, int start, int w, int h, const char* 
 }
 
 void MemoryView::ShowMemory() {
-  if (!main_window || !main_window->cpu) return;
-  const unsigned char* memory = main_window->cpu->memory;
+  if (!main_window || !main_window->machine()) return;
+  const unsigned char* memory = main_window->machine()->memory;
   // Every cell must lie in memory, whoever set the start.
   start_address = clamp_start(start_address);
   char text[16];
@@ -133,7 +133,7 @@ void MemoryView::ShowMemory() {
     for (int r = 0; r < kRows; ++r) {
       std::snprintf(text, sizeof text, "%06d", start_address + kColumns * r);
       address_labels[r]->copy_label(text);
-      address_labels[r]->labelsize(main_window->zoom.Font(10));
+      address_labels[r]->labelsize(main_window->program_zoom().Font(10));
       address_labels[r]->redraw();
     }
     shown_start_ = start_address;
@@ -150,7 +150,7 @@ void MemoryView::ShowMemory() {
       if (shown_bytes_[r][c] == byte) continue;
       if (byte >= 32 && byte <= 126) {
         std::snprintf(text, sizeof text, "%c", byte);
-        cell->labelsize(main_window->zoom.Font(kCharacterLabelSize));
+        cell->labelsize(main_window->program_zoom().Font(kCharacterLabelSize));
       } else {
         std::snprintf(text, sizeof text, "%03d", byte);
         cell->labelsize(NumberLabelSize(cell->w()));
@@ -164,9 +164,9 @@ void MemoryView::ShowMemory() {
 }
 
 int MemoryView::NumberLabelSize(int cell_width) const {
-  const int percent = main_window->zoom.percent();
+  const int percent = main_window->program_zoom().percent();
   if (percent != number_size_percent_ || cell_width != number_size_width_) {
-    number_size_ = byte_number_label_size(main_window->zoom.Font(kCharacterLabelSize),
+    number_size_ = byte_number_label_size(main_window->program_zoom().Font(kCharacterLabelSize),
                                           cell_width - 2 * MemoryButton::kLabelInset);
     number_size_percent_ = percent;
     number_size_width_ = cell_width;
@@ -232,22 +232,18 @@ int MemoryView::handle(int event) {
 }
 
 void memory_view_cb(Fl_Widget*, void* data) {
-  MainWindow* window = static_cast<MainWindow*>(data);
-  if (!window || !window->memory_region || !window->cpu) return;
-  if (!window->memory_view) {
-    // A window built while some group is open would become that group's child.
-    Fl_Group* open_group = Fl_Group::current();
-    Fl_Group::current(nullptr);
-    MemoryView* view =
-        new MemoryView(window, window->memory_region->first_address, kWidth, 550, "ASCII View");
-    view->end();
-    view->box(FL_FLAT_BOX);
-    Fl_Group::current(open_group);
-    window->memory_view = view;
-    window->zoom.Manage(view);
-  }
-  window->memory_view->show();
-  window->memory_view->ShowMemory();
+  if (MainWindow* window = static_cast<MainWindow*>(data)) window->ShowAsciiView();
+}
+
+MemoryView* MemoryView::Open(MainWindow* main_window, int start) {
+  // A window built while some group is open would become that group's child.
+  Fl_Group* open_group = Fl_Group::current();
+  Fl_Group::current(nullptr);
+  MemoryView* view = new MemoryView(main_window, start, kWidth, 550, "ASCII View");
+  view->end();
+  view->box(FL_FLAT_BOX);
+  Fl_Group::current(open_group);
+  return view;
 }
 
 void mv_jump_addr_cb(Fl_Widget* field, void* data) {

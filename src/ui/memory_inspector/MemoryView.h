@@ -20,6 +20,8 @@ class MemoryView : public Fl_Double_Window {
   static constexpr int kLastStartAddress = 1048576 - kCellCount;  // 1,047,936
 
   MemoryView(MainWindow* main_window, int start, int w, int h, const char* label);
+  // The "ASCII View" window of main_window, its first cell at start, built outside any group.
+  static MemoryView* Open(MainWindow* main_window, int start);
 
   int handle(int event) override;
   // A new size, as under a new zoom, labels every cell again at the zoom's text sizes.

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "machine/CPU.h"
-#include "machine/ExecutionHistory.h"
 #include "machine/DecimalText.h"
+#include "machine/ExecutionHistory.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/memory_inspector/MemoryButton.h"
 #include "ui/memory_inspector/MemoryView.h"
@@ -49,8 +49,9 @@ bool within_reach(int address, long long reach) {
 void mv_input_cb(Fl_Widget* widget, void* data) {
   Fl_Input* field = dynamic_cast<Fl_Input*>(widget);
   MemoryView* view = static_cast<MemoryView*>(data);
-  if (!field || !view || !view->edit_cell || !view->main_window || !view->main_window->cpu) return;
-  CPU& cpu = *view->main_window->cpu;
+  if (!field || !view || !view->edit_cell || !view->main_window || !view->main_window->machine())
+    return;
+  CPU& cpu = *view->main_window->machine();
   unsigned char* memory = cpu.memory;
   int address = view->edit_address;
   const char* text = field->value();
