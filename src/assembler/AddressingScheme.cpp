@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "assembler/UnfilledLabelOperand.h"
 #include "machine/DecimalText.h"
 
 namespace {
@@ -15,8 +16,8 @@ bool is_digit(char c) {
 
 int label_form(int scheme, const char* colon, const char* source, int* value) {
   long long position = colon - (source ? source : colon);
-  if (position < 0 || position > kMaxReferencePosition) return -1;
-  *value = reference_token(static_cast<int>(position));
+  if (position < 0 || position > kMaxUnfilledLabelPosition) return -1;
+  *value = unfilled_label_operand(static_cast<int>(position));
   return scheme;
 }
 }  // namespace
@@ -33,7 +34,7 @@ float to_single(double value) {
   return static_cast<float>(value);
 }
 
-int addressing_scheme(char* text, int* value, const char* source) {
+int addressing_scheme(const char* text, int* value, const char* source) {
   *value = 0;
   if (!source) source = text;
   switch (text[0]) {
@@ -73,6 +74,6 @@ int addressing_scheme(char* text, int* value, const char* source) {
   }
 }
 
-int which_register(char* text) {
+int which_register(const char* text) {
   return is_register_letter(*text) ? *text - 'A' : -1;
 }

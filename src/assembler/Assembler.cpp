@@ -4,11 +4,14 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "assembler/AddressingScheme.h"
 #include "assembler/InstructionSlips.h"
 #include "assembler/SourceCharacters.h"
+#include "assembler/SourceTokens.h"
 #include "assembler/UndefinedLabelWarnings.h"
+#include "assembler/UnfilledLabelOperand.h"
 #include "machine/CPU.h"
 #include "machine/DecimalText.h"
 #include "machine/InstructionSet.h"
@@ -29,11 +32,11 @@ using source_characters::is_blank;
 using source_characters::is_line_end;
 using source_characters::is_name_char;
 
-char* skip_blanks(char* p) {
+const char* skip_blanks(const char* p) {
   while (is_blank(*p)) ++p;
   return p;
 }
-char* skip_to_line_end(char* p) {
+const char* skip_to_line_end(const char* p) {
   while (!is_line_end(*p)) ++p;
   return p;
 }
@@ -93,9 +96,46 @@ Assembler::~Assembler() {
   delete[] source_copy;
 }
 
+AssemblyResult Assembler::Assemble(CPU* machine, std::string_view text) {
+  if (!machine) {
+    AssemblyResult refused;
+    refused.error = 1;
+    return refused;
+  }
+  char* copy = new (std::nothrow) char[text.size() + 1];
+  if (!copy) {
+    // The previous program and its text stay as they were.
+    AssemblyResult refused;
+    refused.error = 1;
+    refused.message = "Error: Not enough memory to assemble the text.";
+    if (message_sink) message_sink(refused.message.c_str(), message_context);
+    return refused;
+  }
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  delete[] source_copy;
+  source_copy = copy;
+  Assemble(machine, source_copy);
+  return Result();
+}
+
+AssemblyResult Assembler::Result() const {
+  AssemblyResult result;
+  result.error = error;
+  if (failure_ >= 0) {
+    const AssemblerMessage& failure = messages[static_cast<size_t>(failure_)];
+    result.message = failure.text;
+    result.line = failure.line;
+    result.position = failure.position;
+  }
+  result.warnings = warnings;
+  return result;
+}
+
 int Assembler::Assemble(CPU* machine, char* text) {
   if (!machine || !text || text != source_copy) return 1;
   error = 0;
+  failure_ = -1;
   messages.clear();
   undefined_labels.clear();
   labels_behind_end.clear();
@@ -114,23 +154,28 @@ int Assembler::Assemble(CPU* machine, char* text) {
 
   bool in_code_part = false;
   bool end_seen = false;
-  char* p = text;
+  const char* p = text;
   while (error == 0) {
     // Blank lines and blanks at the end of the text are free.
-    while (is_blank(*p) || *p == '\r' || *p == '\n') ++p;
+    while (*p != '\0' && statement_kind(*p, !in_code_part) == StatementKind::kSpace) ++p;
     if (*p == '\0') break;
-    if (*p == ';') {
-      p = CommentLine(p);
-    } else if (*p == ':') {
-      p = LabelDefinition(p);
-    } else if (!in_code_part && (*p == '.' || *p == '#')) {
-      p = DataDirective(p);
-    } else {
-      if (!in_code_part) {
-        in_code_part = true;
-        cpu->program_start = cpu->pc = next_address;
-      }
-      p = Statement(p, &end_seen);
+    switch (statement_kind(*p, !in_code_part)) {
+      case StatementKind::kComment:
+        p = CommentLine(p);
+        break;
+      case StatementKind::kLabelDefinition:
+        p = LabelDefinition(p);
+        break;
+      case StatementKind::kDataDirective:
+        p = DataDirective(p);
+        break;
+      default:
+        if (!in_code_part) {
+          in_code_part = true;
+          cpu->program_start = cpu->pc = next_address;
+        }
+        p = Statement(p, &end_seen);
+        break;
     }
   }
   map_end_ = std::min(next_address + 1, CPU::kMemorySize);
@@ -155,7 +200,7 @@ int Assembler::Assemble(CPU* machine, char* text) {
   return error;
 }
 
-char* Assembler::Statement(char* text, bool* end_seen) {
+const char* Assembler::Statement(const char* text, bool* end_seen) {
   const InstructionInfo* info = instruction_at(text);
   if (!info) {
     char quoted[kQuotedStatementLength + 1];
@@ -177,7 +222,7 @@ char* Assembler::Statement(char* text, bool* end_seen) {
   source_map.At(next_address).line = Position(text);
 
   const bool behind_end = *end_seen;
-  char* p = text + std::strlen(info->mnemonic);
+  const char* p = text + std::strlen(info->mnemonic);
   unsigned short base = static_cast<unsigned short>(info->number * 10);
   if (info->form == InstructionForm::kTwoOperand) {
     p = TwoArgument(p, base);
@@ -213,35 +258,33 @@ void Assembler::WarnOfSlips(const char* text, const InstructionInfo& info, bool 
   }
 }
 
-char* Assembler::DataDirective(char* text) {
-  if (*text == '.') {
-    char* start = text + 1;
-    char* stop = start;
-    while (!is_line_end(*stop) && *stop != ';') ++stop;
-    long long length = stop - start;
+const char* Assembler::DataDirective(const char* text) {
+  const DataDirectiveToken directive = read_data_directive(text);
+  if (directive.kind == DirectiveKind::kString) {
+    long long length = directive.body_end - directive.body;
     if (!Fits(text, length + 1)) return text;
-    std::memcpy(cpu->memory + next_address, start, static_cast<size_t>(length));
+    std::memcpy(cpu->memory + next_address, directive.body, static_cast<size_t>(length));
     cpu->memory[next_address + length] = 0;
     next_address += static_cast<int>(length) + 1;
-    return skip_to_line_end(stop);
+    return skip_to_line_end(directive.body_end);
   }
-
-  char kind = text[1];
-  if (kind != 'B' && kind != 'I' && kind != 'F' && kind != '(') {
+  if (directive.kind == DirectiveKind::kUnknown) {
     // Not fatal: reading goes on behind the "#".
     Report(text, "Error: Illegal constant instruction error.");
     return text + 1;
   }
-  char* number = text + 2;
-  if (kind == 'B') {
+
+  const DirectiveKind kind = directive.kind;
+  const char* number = directive.body;
+  if (kind == DirectiveKind::kByte) {
     if (!Fits(text, 1)) return text;
     cpu->memory[next_address] = static_cast<unsigned char>(read_decimal_int(number));
     next_address += 1;
-  } else if (kind == 'I') {
+  } else if (kind == DirectiveKind::kInt) {
     if (!Fits(text, 4)) return text;
     put_int(cpu->memory, next_address, read_decimal_int(number));
     next_address += 4;
-  } else if (kind == 'F') {
+  } else if (kind == DirectiveKind::kFloat) {
     if (!Fits(text, 4)) return text;
     float value = to_single(read_decimal_double(number));
     int bits;
@@ -258,13 +301,13 @@ char* Assembler::DataDirective(char* text) {
   return skip_to_line_end(number);
 }
 
-char* Assembler::CommentLine(char* text) {
+const char* Assembler::CommentLine(const char* text) {
   if (!Fits(text, 1)) return text;
   source_map.At(next_address).line = Position(text);
   return skip_to_line_end(text);
 }
 
-char* Assembler::LabelDefinition(char* text) {
+const char* Assembler::LabelDefinition(const char* text) {
   if (!Fits(text, 1)) return text;
   source_map.At(next_address).label = Position(text);
   if (label_count == kMaxLabels) {
@@ -284,52 +327,50 @@ char* Assembler::LabelDefinition(char* text) {
   return skip_to_line_end(text);
 }
 
-char* Assembler::TwoArgument(char* text, unsigned short base) {
-  char* p = skip_blanks(text);
+const char* Assembler::TwoArgument(const char* text, unsigned short base) {
+  const char* p = skip_blanks(text);
   int reg = which_register(p);
   if (reg < 0) {
     Fail(p, "Error: Illegal register number");
     return p;
   }
   p = skip_blanks(p + 1);
-  int value;
-  int scheme = addressing_scheme(p, &value, source_copy);
-  if (scheme < 0) {
+  const OperandToken operand = read_operand(p, source_copy);
+  if (operand.scheme < 0) {
     Fail(p, "Error: Illegal addressing scheme.");
     return p;
   }
-  if (!RecordReference(scheme, p, value) || !Fits(p, 7)) return p;
-  put_word(cpu->memory, next_address, base + scheme);
+  if (!RecordReference(operand.scheme, p, operand.value) || !Fits(p, 7)) return p;
+  put_word(cpu->memory, next_address, base + operand.scheme);
   cpu->memory[next_address + 2] = static_cast<unsigned char>(reg);
-  put_int(cpu->memory, next_address + 3, operand_value(scheme, value));
+  put_int(cpu->memory, next_address + 3, operand_value(operand.scheme, operand.value));
   next_address += 7;
   return skip_to_line_end(p);
 }
 
-char* Assembler::OneArgument(char* text, unsigned short base) {
-  char* p = skip_blanks(text);
-  int value;
-  int scheme = addressing_scheme(p, &value, source_copy);
-  if (scheme < 0) {
+const char* Assembler::OneArgument(const char* text, unsigned short base) {
+  const char* p = skip_blanks(text);
+  const OperandToken operand = read_operand(p, source_copy);
+  if (operand.scheme < 0) {
     Fail(p, "Error: Illegal addressing scheme.");
     return p;
   }
-  if (!RecordReference(scheme, p, value) || !Fits(p, 6)) return p;
-  put_word(cpu->memory, next_address, base + scheme);
-  put_int(cpu->memory, next_address + 2, operand_value(scheme, value));
+  if (!RecordReference(operand.scheme, p, operand.value) || !Fits(p, 6)) return p;
+  put_word(cpu->memory, next_address, base + operand.scheme);
+  put_int(cpu->memory, next_address + 2, operand_value(operand.scheme, operand.value));
   next_address += 6;
   return skip_to_line_end(p);
 }
 
-char* Assembler::NoArgument(char* text, unsigned short code) {
-  char* p = skip_blanks(text);
+const char* Assembler::NoArgument(const char* text, unsigned short code) {
+  const char* p = skip_blanks(text);
   if (!Fits(p, 2)) return p;
   put_word(cpu->memory, next_address, code);
   next_address += 2;
   return skip_to_line_end(p);
 }
 
-bool Assembler::RecordReference(int scheme, char* operand, int token) {
+bool Assembler::RecordReference(int scheme, const char* operand, int unfilled) {
   if (!is_label_scheme(scheme)) return true;
   const char* colon = scheme == kLabelScheme ? operand : operand + 1;
   // A name no definition can have would stay unresolved without a word; say so instead.
@@ -343,7 +384,7 @@ bool Assembler::RecordReference(int scheme, char* operand, int token) {
          LineOf(colon));
     return false;
   }
-  references[reference_count++] = token;
+  references[reference_count++] = unfilled;
   return true;
 }
 
@@ -377,20 +418,16 @@ void Assembler::ResolveLabels() {
 void Assembler::ReplaceLabel(int address) {
   if (!cpu || !source_copy || address < 0 || address > CPU::kLastWordAddress) return;
   int value = get_int(cpu->memory, address);
-  if (std::find(references, references + reference_count, value) == references + reference_count)
-    return;
-  const char* name = source_copy + reference_position(value);
+  if (!IsUnfilledLabelOperand(value)) return;
+  const char* name = source_copy + unfilled_label_position(value);
   int length = name_length(name);
-  for (int i = 0; i < label_count; ++i) {
-    const char* defined = labels[i].name;
-    if (std::strncmp(defined, name, static_cast<size_t>(length)) == 0 && defined[length] == '\0') {
-      put_int(cpu->memory, address, labels[i].address);
-      return;
-    }
+  if (const Label* label = FindLabel(std::string_view(name, static_cast<size_t>(length)))) {
+    put_int(cpu->memory, address, label->address);
+    return;
   }
-  // The operand keeps its reference token, as before; the user hears of it as a warning.
-  undefined_labels.push_back(
-      {std::string(name, static_cast<size_t>(length)), reference_position(value), LineOf(name)});
+  // The operand stays unfilled, as before; the user hears of it as a warning.
+  undefined_labels.push_back({std::string(name, static_cast<size_t>(length)),
+                              unfilled_label_position(value), LineOf(name)});
 }
 
 bool Assembler::Fits(const char* at, long long bytes) {
@@ -415,6 +452,7 @@ void Assembler::Report(const char* at, const char* format, ...) {
 
 void Assembler::Fail(const char* at, const char* format, ...) {
   error = 1;
+  if (failure_ < 0) failure_ = static_cast<int>(messages.size());
   va_list arguments;
   va_start(arguments, format);
   Send(at, format, arguments);
@@ -438,10 +476,22 @@ int Assembler::LineOf(const char* position) const {
   return counted_line_;
 }
 
+const Label* Assembler::FindLabel(std::string_view name) const {
+  for (int i = 0; i < label_count && i < kMaxLabels; ++i) {
+    if (name == labels[i].name) return &labels[i];
+  }
+  return nullptr;
+}
+
+bool Assembler::IsUnfilledLabelOperand(int value) const {
+  const int count = std::min(reference_count, kMaxReferences);
+  return std::find(references, references + count, value) != references + count;
+}
+
 const UndefinedLabel* Assembler::UnfilledLabel(int value, bool* behind_end) const {
   for (const std::vector<UndefinedLabel>* list : {&undefined_labels, &labels_behind_end}) {
     for (const UndefinedLabel& label : *list) {
-      if (reference_token(label.position) != value) continue;
+      if (unfilled_label_operand(label.position) != value) continue;
       *behind_end = list == &labels_behind_end;
       return &label;
     }

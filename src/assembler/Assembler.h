@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembler/SourceMap.h"
@@ -40,6 +41,16 @@ struct AssemblerWarning {
   bool undefined_label;  // a label operand that names no label
 };
 
+// What became of an assembly.
+struct AssemblyResult {
+  int error = 0;        // 0: the program is in memory; 1: an error stopped the assembly
+  std::string message;  // the error's message, empty after success
+  int line = 0;         // the error's line, counted from 1
+  int position = -1;    // and its position in the text
+  std::vector<AssemblerWarning> warnings;  // as Assembler::warnings holds them
+  bool ok() const { return error == 0; }
+};
+
 // Turns Zib source text into data and machine code in the machine's memory, from address 10000,
 // in two passes: placement and label definitions, then label resolution.
 class Assembler {
@@ -57,6 +68,9 @@ class Assembler {
   Assembler(const Assembler&) = delete;
   Assembler& operator=(const Assembler&) = delete;
 
+  // Takes its own copy of text, which source_copy then holds for the source map and the label
+  // references, and assembles it into the machine's memory. Messages also go to the sink.
+  AssemblyResult Assemble(CPU* cpu, std::string_view text);
   // Assembles the zero-terminated text, which must be source_copy itself: the source map and the
   // label references hold positions in it. Returns 0 on success, 1 after an error (any other text
   // is refused with 1 and changes nothing).
@@ -64,9 +78,9 @@ class Assembler {
   // Steps of Assemble. The three encoders take the text just behind the mnemonic and return
   // where reading stopped: the end of the line on success, a place inside it after an error.
   // base and code are the instruction number times ten.
-  char* TwoArgument(char* text, unsigned short base);
-  char* OneArgument(char* text, unsigned short base);
-  char* NoArgument(char* text, unsigned short code);
+  const char* TwoArgument(const char* text, unsigned short base);
+  const char* OneArgument(const char* text, unsigned short base);
+  const char* NoArgument(const char* text, unsigned short code);
   // Puts the label's address into the operand value at address when it holds a pending reference.
   void ReplaceLabel(int address);
 
@@ -77,6 +91,7 @@ class Assembler {
   int reference_count;
   int next_address;
   SourceMap source_map;
+  // The text of the latest assembly, owned by the assembler and released with delete[].
   char* source_copy;
   int error;
   // Whether the last assembly reached the end instruction, so that the source map covers the text
@@ -96,18 +111,22 @@ class Assembler {
   // behind the first end and the slips that assemble into something other than they look.
   std::vector<AssemblerWarning> warnings;
 
+  // The label the latest assembly defined with this name (its ":" included), or nullptr.
+  const Label* FindLabel(std::string_view name) const;
+  // Whether value is the unfilled operand of a label operand of the latest assembly.
+  bool IsUnfilledLabelOperand(int value) const;
   // The label operand whose unfilled placeholder is `value`, or nullptr: an address a program
   // went to through an undefined label or a label behind the first end (*behind_end says which).
   const UndefinedLabel* UnfilledLabel(int value, bool* behind_end) const;
 
  private:
-  char* Statement(char* text, bool* end_seen);
+  const char* Statement(const char* text, bool* end_seen);
   // Warns of the slips in the instruction just assembled from the statement at text.
   void WarnOfSlips(const char* text, const InstructionInfo& info, bool behind_end);
-  char* DataDirective(char* text);
-  char* CommentLine(char* text);
-  char* LabelDefinition(char* text);
-  bool RecordReference(int scheme, char* operand, int token);
+  const char* DataDirective(const char* text);
+  const char* CommentLine(const char* text);
+  const char* LabelDefinition(const char* text);
+  bool RecordReference(int scheme, const char* operand, int unfilled);
   void ResolveLabels();
   // Whether the next `bytes` bytes from the location counter lie in memory; reports them if not.
   bool Fits(const char* at, long long bytes);
@@ -115,6 +134,7 @@ class Assembler {
   void Fail(const char* at, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void Report(const char* at, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void Send(const char* at, const char* format, va_list arguments);
+  AssemblyResult Result() const;
   // The source of the statement at or before a program address, for messages of the second pass.
   const char* SourceBefore(int address) const;
   int LineOf(const char* position) const;
@@ -123,6 +143,8 @@ class Assembler {
   // One past the last map entry the latest assembly may have written: the next assembly clears
   // only up to there rather than the whole map.
   int map_end_;
+  // The message of the error that stopped the latest assembly, when one did.
+  int failure_ = -1;
   // The line of the last position LineOf counted to, so that the first pass, which asks in the
   // order of the text, counts every line feed once.
   mutable const char* counted_to_;

@@ -4,6 +4,7 @@
 
 #include "assembler/AddressingScheme.h"
 #include "assembler/SourceCharacters.h"
+#include "assembler/SourceTokens.h"
 #include "machine/InstructionSet.h"
 
 namespace {
@@ -11,10 +12,8 @@ namespace {
 constexpr size_t kLongestQuote = 32;
 
 using source_characters::is_blank;
-using source_characters::is_digit;
 using source_characters::is_letter;
 using source_characters::is_line_end;
-using source_characters::is_name_char;
 
 const char* skip_blanks(const char* p) {
   while (is_blank(*p)) ++p;
@@ -23,14 +22,6 @@ const char* skip_blanks(const char* p) {
 const char* skip_letters(const char* p) {
   while (is_letter(*p)) ++p;
   return p;
-}
-const char* skip_digits(const char* p) {
-  while (is_digit(*p)) ++p;
-  return p;
-}
-const char* name_end(const char* colon) {
-  while (is_name_char(*colon)) ++colon;
-  return colon;
 }
 const char* closing_parenthesis(const char* p) {
   return *p == ')' ? p + 1 : p;
@@ -70,56 +61,6 @@ std::string quoted(const char* start, const char* end) {
 }
 }  // namespace
 
-const char* number_end(const char* p, bool floating) {
-  p = skip_blanks(p);
-  if (*p == '+' || *p == '-') ++p;
-  const char* start = p;
-  p = skip_digits(p);
-  bool digits = p > start;
-  if (floating && *p == '.') {
-    const char* fraction = p + 1;
-    p = skip_digits(fraction);
-    digits = digits || p > fraction;
-  }
-  if (!digits) return nullptr;
-  if (floating && (*p == 'e' || *p == 'E')) {
-    const char* e = p + 1;
-    if (*e == '+' || *e == '-') ++e;
-    if (is_digit(*e)) p = skip_digits(e);
-  }
-  return p;
-}
-
-const char* operand_end(const char* p, int scheme) {
-  const char* end = nullptr;
-  switch (scheme) {
-    case kImmediate:
-      end = number_end(p + 1, immediate_is_float(p + 1));
-      break;
-    case kIndirect:
-      end = number_end(p + 1, false);
-      if (end) end = closing_parenthesis(end);
-      break;
-    case kRegisterScheme:
-      return p + 1;
-    case kDirect:
-      return skip_digits(p);
-    case kLabelScheme:
-      return name_end(p);
-    case kRegisterIndirect:
-      return closing_parenthesis(p + 2);
-    case kLabelIndirect:
-      return closing_parenthesis(name_end(p + 1));
-    case kLabelAddress:
-      return name_end(p + 1);
-    case kStackPointerScheme:
-      return p + 2;
-    default:
-      return p;
-  }
-  return end ? end : p;
-}
-
 InstructionSlips instruction_slips(const char* statement, const InstructionInfo& info,
                                    bool behind_end) {
   SlipList slips(statement);
@@ -135,14 +76,14 @@ InstructionSlips instruction_slips(const char* statement, const InstructionInfo&
 
   const char* p = skip_blanks(mnemonic_end);
   if (info.form == InstructionForm::kTwoOperand) {
-    if (which_register(const_cast<char*>(p)) < 0) return slips.slips();
+    if (which_register(p) < 0) return slips.slips();
     if (is_letter(p[1])) slips.Add(SlipKind::kTwoLetterRegister, p, p + 2, p, p + 1);
     p = skip_blanks(p + 1);
   }
-  int value;
-  const int scheme = addressing_scheme(const_cast<char*>(p), &value);
+  const OperandToken operand = read_operand(p);
+  const int scheme = operand.scheme;
   if (scheme < 0) return slips.slips();
-  const char* end = operand_end(p, scheme);
+  const char* end = operand.end;
 
   if (end == p) {
     // A number sign or parenthesis with no number: the operand reads as 0, whatever follows.
@@ -162,7 +103,8 @@ InstructionSlips instruction_slips(const char* statement, const InstructionInfo&
   } else if (behind_end &&
              (scheme == kLabelScheme || scheme == kLabelIndirect || scheme == kLabelAddress)) {
     const char* colon = scheme == kLabelScheme ? p : p + 1;
-    slips.Add(SlipKind::kLabelBehindEnd, colon, name_end(colon), colon, name_end(colon));
+    slips.Add(SlipKind::kLabelBehindEnd, colon, label_name_end(colon), colon,
+              label_name_end(colon));
   }
 
   const char* ignored = skip_blanks(end);
@@ -172,7 +114,7 @@ InstructionSlips instruction_slips(const char* statement, const InstructionInfo&
   if (ignored_end == ignored) return slips.slips();
   const bool read_as_float = scheme == kImmediate && end != p &&
                              std::memchr(p, '.', static_cast<size_t>(end - p)) == nullptr &&
-                             immediate_is_float(p + 1);
+                             operand.floating;
   if (read_as_float) {
     slips.Add(SlipKind::kDotMakesFloat, p, ignored_end, p, end);
   } else {

@@ -42,12 +42,3 @@ InstructionSlips instruction_slips(const char* statement, const InstructionInfo&
 
 // The warning for a slip, e.g. "Warning: loadB is read as load B (line 3): ...".
 std::string slip_warning(const Slip& slip, const char* statement, int line);
-
-// Just behind the number that the decimal readers take at p (blanks, a sign, digits; with
-// `floating`, a fraction and an exponent too), or nullptr when it holds no digit and reads as 0.
-const char* number_end(const char* p, bool floating);
-
-// Just behind the operand of addressing scheme `scheme` at p, as far as the assembler reads it
-// (a closing parenthesis included when it stands there); p itself for a number sign or
-// parenthesis with no number behind it.
-const char* operand_end(const char* p, int scheme);

@@ -9,18 +9,12 @@ bool resolve_address(const SuiteAddress& address, const Assembler& assembler, lo
                      int* resolved, std::string* problem) {
   long long value = address.offset;
   if (!address.label.empty()) {
-    bool found = false;
-    for (int i = 0; i < assembler.label_count && i < Assembler::kMaxLabels; ++i) {
-      if (address.label == assembler.labels[i].name) {
-        value += assembler.labels[i].address;
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
+    const Label* label = assembler.FindLabel(address.label);
+    if (!label) {
       *problem = "the program defines no label " + address.label;
       return false;
     }
+    value += label->address;
   }
   if (value < 0 || value + length > CPU::kMemorySize) {
     *problem = address_words(address) + " (" + std::to_string(value) + ") " +

@@ -47,9 +47,8 @@ bool replay_case(MainWindow* window, const std::string& argument) {
   if (!one) return refuse("Replay: " + suite_path + " has no case \"" + case_name + "\".");
 
   CPU* cpu = window->machine();
-  window->assembled_program()->error = 1;
-  assemble_it(window->editor_window());  // the assembler's alerts say what is wrong
-  if (window->assembled_program()->error != 0) return false;
+  // The assembler's alerts say what is wrong.
+  if (!assemble_it(window->editor_window())) return false;
 
   // As Execute would start, but stopped: the case's setup goes on top of the fresh machine.
   cpu->Initialize();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 #include "assembler/MachineErrorExplanation.h"
 #include "machine/InstructionSet.h"
@@ -21,11 +20,7 @@ void HeadlessRunner::collect_message(const char* message, void* runner) {
 
 bool HeadlessRunner::Assemble(const std::string& source) {
   messages_.clear();
-  // The assembler's source map points into its own copy, so the text must be that copy.
-  delete[] assembler_->source_copy;
-  assembler_->source_copy = new char[source.size() + 1];
-  std::memcpy(assembler_->source_copy, source.c_str(), source.size() + 1);
-  return assembler_->Assemble(cpu_.get(), assembler_->source_copy) == 0;
+  return assembler_->Assemble(cpu_.get(), source).ok();
 }
 
 std::vector<std::string> HeadlessRunner::warnings() const {

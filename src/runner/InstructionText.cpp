@@ -7,29 +7,25 @@
 
 #include "assembler/AddressingScheme.h"
 #include "assembler/Assembler.h"
-#include "assembler/SourceCharacters.h"
+#include "assembler/SourceTokens.h"
+#include "assembler/UnfilledLabelOperand.h"
 #include "machine/CPU.h"
 
 namespace {
-using source_characters::is_name_char;
 
-// The name of a label with this address, or the name an unresolved reference token points at;
-// empty when there is none.
+// The name of a label with this address, or the name of the label operand left unfilled with
+// this value; empty when there is none.
 std::string label_name(const Assembler& assembler, int value) {
   for (int i = 0; i < assembler.label_count && i < Assembler::kMaxLabels; ++i) {
     if (assembler.labels[i].address == value) return assembler.labels[i].name;
   }
   if (!assembler.source_copy) return "";
-  for (int i = 0; i < assembler.reference_count && i < Assembler::kMaxReferences; ++i) {
-    if (assembler.references[i] != value) continue;
-    const int position = reference_position(value);
-    const int length = static_cast<int>(std::strlen(assembler.source_copy));
-    if (position < 0 || position >= length || assembler.source_copy[position] != ':') return "";
-    std::string name;
-    for (const char* c = assembler.source_copy + position; is_name_char(*c); ++c) name += *c;
-    return name;
-  }
-  return "";
+  if (!assembler.IsUnfilledLabelOperand(value)) return "";
+  const int position = unfilled_label_position(value);
+  const int length = static_cast<int>(std::strlen(assembler.source_copy));
+  if (position < 0 || position >= length || assembler.source_copy[position] != ':') return "";
+  const char* colon = assembler.source_copy + position;
+  return std::string(colon, label_name_end(colon));
 }
 
 std::string register_letter(int number) {

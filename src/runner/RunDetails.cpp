@@ -8,13 +8,14 @@
 #include "assembler/Assembler.h"
 #include "assembler/SourceCharacters.h"
 #include "machine/CPU.h"
+#include "machine/VideoMemory.h"
 #include "runner/JsonWriter.h"
 #include "runner/RunReport.h"
 
 namespace {
 constexpr int kBytesPerLine = 8;
-constexpr int kScreenRows = 25;
-constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = video_memory::kRows;
+constexpr int kScreenColumns = video_memory::kColumns;
 
 // A label name is read as the assembler reads it, colons included: the length is behind the last
 // colon, so ":a:b:4" is the label :a:b.
@@ -84,17 +85,12 @@ bool parse_memory_dump(const std::string& text, MemoryDump* dump, std::string* e
 bool resolve_memory_dump(const Assembler& assembler, MemoryDump* dump, std::string* error) {
   long long address = dump->offset;
   if (!dump->label.empty()) {
-    bool found = false;
-    for (int i = 0; i < assembler.label_count && i < Assembler::kMaxLabels && !found; ++i) {
-      if (dump->label == assembler.labels[i].name) {
-        address += assembler.labels[i].address;
-        found = true;
-      }
-    }
-    if (!found) {
+    const Label* label = assembler.FindLabel(dump->label);
+    if (!label) {
       *error = "--dump " + dump->written + ": the program defines no label " + dump->label;
       return false;
     }
+    address += label->address;
   }
   if (address < 0 || address + dump->length > CPU::kMemorySize) {
     *error = "--dump " + dump->written + ": " + std::to_string(address) + ".." +

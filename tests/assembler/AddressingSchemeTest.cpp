@@ -48,30 +48,32 @@ INSTANTIATE_TEST_SUITE_P(
         OperandCase{"#5 where.ever", 0, bits_of(5.0f)}, OperandCase{"#5 ; not.this", 0, 5},
         OperandCase{"#5\nload A #1.5", 0, 5}, OperandCase{"#1e39 .", 0, bits_of(HUGE_VALF)},
         OperandCase{"#-1e39 .", 0, bits_of(-HUGE_VALF)},
-        OperandCase{"#:name", 7, reference_token(1)}, OperandCase{"(12)", 1, 12},
+        OperandCase{"#:name", 7, unfilled_label_operand(1)}, OperandCase{"(12)", 1, 12},
         OperandCase{"(-4)", 1, -4}, OperandCase{"(12", 1, 12}, OperandCase{"(SP)", 1, 0},
         OperandCase{"(", 1, 0}, OperandCase{"(B", 5, 'B'}, OperandCase{"(H)", 5, 'H'},
-        OperandCase{"(:x)", 6, reference_token(1)}, OperandCase{":loop", 4, reference_token(0)},
-        OperandCase{"A", 2, 'A'}, OperandCase{"H;", 2, 'H'}, OperandCase{"SP", 8, 'S'},
-        OperandCase{"123", 3, 123}, OperandCase{"0", 3, 0}, OperandCase{"12abc", 3, 12},
-        OperandCase{"9999999999", 3, INT_MAX}, OperandCase{"-7", -1, 0}, OperandCase{"+7", -1, 0},
-        OperandCase{"I", -1, 0}, OperandCase{"a", -1, 0}, OperandCase{"sp", -1, 0},
-        OperandCase{"S", -1, 0}, OperandCase{"SX", -1, 0}, OperandCase{",B", -1, 0},
-        OperandCase{"", -1, 0}, OperandCase{"\n", -1, 0}, OperandCase{"\xE9", -1, 0}));
+        OperandCase{"(:x)", 6, unfilled_label_operand(1)},
+        OperandCase{":loop", 4, unfilled_label_operand(0)}, OperandCase{"A", 2, 'A'},
+        OperandCase{"H;", 2, 'H'}, OperandCase{"SP", 8, 'S'}, OperandCase{"123", 3, 123},
+        OperandCase{"0", 3, 0}, OperandCase{"12abc", 3, 12}, OperandCase{"9999999999", 3, INT_MAX},
+        OperandCase{"-7", -1, 0}, OperandCase{"+7", -1, 0}, OperandCase{"I", -1, 0},
+        OperandCase{"a", -1, 0}, OperandCase{"sp", -1, 0}, OperandCase{"S", -1, 0},
+        OperandCase{"SX", -1, 0}, OperandCase{",B", -1, 0}, OperandCase{"", -1, 0},
+        OperandCase{"\n", -1, 0}, OperandCase{"\xE9", -1, 0}));
 
 TEST(ReferenceToken, CountsTheColonFromTheStartOfTheSource) {
   char text[] = "load A (:x)";
   int value = 0;
   EXPECT_EQ(addressing_scheme(text + 7, &value, text), 6);
-  EXPECT_EQ(value, reference_token(8));
-  EXPECT_EQ(reference_position(value), 8);
+  EXPECT_EQ(value, unfilled_label_operand(8));
+  EXPECT_EQ(unfilled_label_position(value), 8);
 }
 
 TEST(ReferenceToken, StaysClearOfSaturatedNumbersAndNegativeZero) {
-  EXPECT_NE(reference_token(0), INT_MIN);
-  EXPECT_NE(reference_token(0), bits_of(-0.0f));
-  EXPECT_EQ(reference_position(reference_token(kMaxReferencePosition)), kMaxReferencePosition);
-  EXPECT_LT(reference_token(kMaxReferencePosition), 0);
+  EXPECT_NE(unfilled_label_operand(0), INT_MIN);
+  EXPECT_NE(unfilled_label_operand(0), bits_of(-0.0f));
+  EXPECT_EQ(unfilled_label_position(unfilled_label_operand(kMaxUnfilledLabelPosition)),
+            kMaxUnfilledLabelPosition);
+  EXPECT_LT(unfilled_label_operand(kMaxUnfilledLabelPosition), 0);
 }
 
 TEST(WhichRegister, ReadsOnlyTheUpperCaseLettersAToH) {

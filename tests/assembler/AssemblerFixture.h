@@ -20,13 +20,8 @@ class AssemblerTest : public ::testing::Test {
     assembler->message_context = &messages;
   }
 
-  // Hands the assembler its own copy of the text, as the assemble command does.
-  int Assemble(const std::string& text) {
-    delete[] assembler->source_copy;
-    assembler->source_copy = new char[text.size() + 1];
-    std::memcpy(assembler->source_copy, text.c_str(), text.size() + 1);
-    return assembler->Assemble(cpu.get(), assembler->source_copy);
-  }
+  // The assembler keeps its own copy of the text, as for the assemble command.
+  int Assemble(const std::string& text) { return assembler->Assemble(cpu.get(), text).error; }
 
   std::vector<int> Bytes(int address, int count) const {
     return std::vector<int>(cpu->memory + address, cpu->memory + address + count);

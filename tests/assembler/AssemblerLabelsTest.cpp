@@ -54,26 +54,26 @@ TEST_F(AssemblerTest, NamesCompareExactlyWithColonsAndUnderscores) {
   EXPECT_EQ(Int(10002), 10000);
   EXPECT_EQ(Int(10008), 10000);
   const std::string source = assembler->source_copy;
-  EXPECT_EQ(Int(10014), reference_token(position_of(source, ":loop"))) << "case matters";
+  EXPECT_EQ(Int(10014), unfilled_label_operand(position_of(source, ":loop"))) << "case matters";
 }
 
 TEST_F(AssemblerTest, UndefinedLabelKeepsItsTokenWithoutAMessage) {
   ASSERT_EQ(Assemble("jmp :nowhere\nend"), 0);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(Int(10002), reference_token(4));
+  EXPECT_EQ(Int(10002), unfilled_label_operand(4));
 }
 
 TEST_F(AssemblerTest, LabelReferencesBehindTheFirstEndStayUnresolved) {
   const std::string text = ":top\njmp :top\nend\njmp :top\nend";
   ASSERT_EQ(Assemble(text), 0);
   EXPECT_EQ(Int(10002), 10000);
-  EXPECT_EQ(Int(10010), reference_token(static_cast<int>(text.rfind(":top"))));
+  EXPECT_EQ(Int(10010), unfilled_label_operand(static_cast<int>(text.rfind(":top"))));
   EXPECT_EQ(cpu->program_end, 10014);
 }
 
 TEST_F(AssemblerTest, OrdinaryNumberEqualToAReferenceTokenIsNeverPatched) {
   // The ":" of ":x" in the first line is at position 4.
-  const int token = reference_token(4);
+  const int token = unfilled_label_operand(4);
   const std::string text =
       "jmp :x\nload B #" + std::to_string(token) + "\npush #" + std::to_string(token) + "\n:x\nend";
   ASSERT_EQ(Assemble(text), 0);

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Slips, SlipWarningTest, ::testing::ValuesIn(slip_progra
 TEST_F(AssemblerTest, ALabelBehindTheFirstEndKeepsItsPlaceholder) {
   const std::string source = "end\nload A #:text\n:text\nend\n";
   ASSERT_EQ(Assemble(source), 0);
-  EXPECT_EQ(Int(10002 + 3), reference_token(static_cast<int>(source.find(":text"))));
+  EXPECT_EQ(Int(10002 + 3), unfilled_label_operand(static_cast<int>(source.find(":text"))));
   ASSERT_EQ(assembler->labels_behind_end.size(), 1u);
   EXPECT_EQ(assembler->labels_behind_end[0].name, ":text");
   EXPECT_EQ(assembler->labels_behind_end[0].line, 2);

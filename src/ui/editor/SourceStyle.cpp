@@ -6,13 +6,13 @@
 #include "assembler/Assembler.h"
 #include "assembler/InstructionSlips.h"
 #include "assembler/SourceCharacters.h"
+#include "assembler/SourceTokens.h"
 #include "machine/InstructionSet.h"
 
 namespace {
 
 using source_characters::is_blank;
 using source_characters::is_line_end;
-using source_characters::is_name_char;
 
 // Walks the statements of a run of lines and writes each character's style, following the
 // assembler's reading of the language statement by statement. Where the assembler would stop at
@@ -28,26 +28,35 @@ class Styler {
     SourceParts starts;
     int p = 0;
     while (p < length_) {
-      char c = text_[p];
-      if (is_blank(c) || c == '\r' || c == '\n' || c == '\0') {
-        // A zero byte, which a file may hold, is plain; styling goes on behind it.
-        Paint(p, p + 1, kPlainStyle);
-        ++p;
-      } else if (c == ';') {
-        p = Paint(p, LineEnd(p), kCommentStyle);
-      } else if (c == ':') {
-        p = LabelDefinition(p);
-      } else if (*part == SourcePart::kData && (c == '.' || c == '#')) {
-        p = DataDirective(p);
-      } else {
-        if (*part == SourcePart::kData) {
-          *part = SourcePart::kCode;
-          starts.code = p;
-        }
-        const int statement = p;
-        if (Instruction(&p, *part == SourcePart::kBehindEnd) && *part == SourcePart::kCode) {
-          *part = SourcePart::kBehindEnd;
-          starts.first_end = statement;
+      const char c = text_[p];
+      // A zero byte, which a file may hold, is plain; styling goes on behind it.
+      const StatementKind kind =
+          c == '\0' ? StatementKind::kSpace : statement_kind(c, *part == SourcePart::kData);
+      switch (kind) {
+        case StatementKind::kSpace:
+          Paint(p, p + 1, kPlainStyle);
+          ++p;
+          break;
+        case StatementKind::kComment:
+          p = Paint(p, LineEnd(p), kCommentStyle);
+          break;
+        case StatementKind::kLabelDefinition:
+          p = LabelDefinition(p);
+          break;
+        case StatementKind::kDataDirective:
+          p = DataDirective(p);
+          break;
+        case StatementKind::kInstruction: {
+          if (*part == SourcePart::kData) {
+            *part = SourcePart::kCode;
+            starts.code = p;
+          }
+          const int statement = p;
+          if (Instruction(&p, *part == SourcePart::kBehindEnd) && *part == SourcePart::kCode) {
+            *part = SourcePart::kBehindEnd;
+            starts.first_end = statement;
+          }
+          break;
         }
       }
     }
@@ -73,19 +82,10 @@ class Styler {
     while (p < length_ && !is_blank(text_[p]) && !is_line_end(text_[p])) ++p;
     return p;
   }
-  int NameEnd(int colon) const {
-    int p = colon;
-    while (p < length_ && is_name_char(text_[p])) ++p;
-    return p;
-  }
-  // The end of the number the decimal readers take at p, or -1 when it holds no digit.
-  int NumberEnd(int p, bool floating) const {
-    const char* end = number_end(text_ + p, floating);
-    return end ? static_cast<int>(end - text_) : -1;
-  }
+  int Offset(const char* p) const { return static_cast<int>(p - text_); }
   // A label name from its ":"; a name longer than the assembler takes is a warning.
   int Name(int colon, SourceStyle style) {
-    int end = NameEnd(colon);
+    int end = Offset(label_name_end(text_ + colon));
     bool too_long = end - colon > Assembler::kMaxLabelLength;
     return Paint(colon, end, too_long ? kWarningStyle : style);
   }
@@ -95,22 +95,19 @@ class Styler {
   int LabelDefinition(int p) { return Ignored(Name(p, kLabelDefinitionStyle)); }
 
   int DataDirective(int p) {
-    if (text_[p] == '.') {
-      int stop = p + 1;
-      while (stop < length_ && !is_line_end(text_[stop]) && text_[stop] != ';') ++stop;
-      Paint(p, p + 1, kDirectiveStyle);
-      return Ignored(Paint(p + 1, stop, kStringStyle));
+    const DataDirectiveToken directive = read_data_directive(text_ + p);
+    const int body = Offset(directive.body);
+    if (directive.kind == DirectiveKind::kString) {
+      Paint(p, body, kDirectiveStyle);
+      return Ignored(Paint(body, Offset(directive.body_end), kStringStyle));
     }
-    char kind = p + 1 < length_ ? text_[p + 1] : '\0';
-    if (kind != 'B' && kind != 'I' && kind != 'F' && kind != '(') {
+    if (directive.kind == DirectiveKind::kUnknown) {
       // The assembler reports the "#" and reads on behind it.
       return Paint(p, p + 1, kWarningStyle);
     }
-    int number = p + 2;
-    int end = NumberEnd(number, kind == 'F');
-    if (end < 0) return Ignored(Paint(p, number, kWarningStyle));
-    Paint(p, number, kDirectiveStyle);
-    return Ignored(Paint(number, end, kImmediateStyle));
+    if (!directive.body_end) return Ignored(Paint(p, body, kWarningStyle));
+    Paint(p, body, kDirectiveStyle);
+    return Ignored(Paint(body, Offset(directive.body_end), kImmediateStyle));
   }
 
   // Styles the instruction at *p, marks its slips and moves *p behind it; true for "end".
@@ -134,7 +131,7 @@ class Styler {
     int q = Paint(p, p + static_cast<int>(std::strlen(info.mnemonic)), kMnemonicStyle);
     if (info.form == InstructionForm::kTwoOperand) {
       q = SkipBlanks(q);
-      if (which_register(const_cast<char*>(text_ + q)) < 0) return Unreadable(q);
+      if (which_register(text_ + q) < 0) return Unreadable(q);
       q = SkipBlanks(Paint(q, q + 1, kRegisterStyle));
       return Operand(q);
     }
@@ -156,11 +153,10 @@ class Styler {
 
   // Styles the operand at p and what the assembler ignores behind it.
   int Operand(int p) {
-    int value;
-    int scheme = addressing_scheme(const_cast<char*>(text_ + p), &value);
-    if (scheme < 0) return Unreadable(p);
-    const int end = static_cast<int>(operand_end(text_ + p, scheme) - text_);
-    switch (scheme) {
+    const OperandToken operand = read_operand(text_ + p);
+    if (operand.scheme < 0) return Unreadable(p);
+    const int end = Offset(operand.end);
+    switch (operand.scheme) {
       case kImmediate:
         Paint(p, end, kImmediateStyle);
         break;

@@ -6,8 +6,6 @@
 #include <FL/fl_ask.H>
 
 #include <cstdlib>
-#include <cstring>
-#include <new>
 #include <string>
 
 #include "assembler/Assembler.h"
@@ -21,45 +19,37 @@ void alert_message(const char* message, void*) {
   fl_alert("%s", message);
 }
 
-void assemble_it(EditorWindow* editor) {
-  if (!editor || !editor->main_window) return;
+bool assemble_it(EditorWindow* editor) {
+  if (!editor || !editor->main_window) return false;
   MainWindow* window = editor->main_window;
   Assembler* assembler = window->assembled_program();
-  if (!assembler || !window->machine()) return;
+  if (!assembler || !window->machine()) return false;
 
   char* text = editor->buffer()->text();
-  if (!text) return;
-  // The assembler keeps its copy for as long as the listing and the grid show it, and releases
-  // it with delete[].
-  size_t size = std::strlen(text) + 1;
-  char* copy = new (std::nothrow) char[size];
-  if (!copy) {
-    std::free(text);
-    return;
-  }
-  std::memcpy(copy, text, size);
+  if (!text) return false;
+  const std::string source(text);
   std::free(text);
 
-  // Release and assemble in one go: nothing draws from the old copy in between.
+  // The assembler keeps its own copy of the text for as long as the listing and the grid show
+  // it, and replaces it in the same step as it assembles: nothing draws from the old copy between.
   window->KeepBreakpointLines();
-  delete[] assembler->source_copy;
-  assembler->source_copy = copy;
-  const int failed = assembler->Assemble(window->machine(), copy);
+  const AssemblyResult result = assembler->Assemble(window->machine(), source);
   if (assembler->source_mapped) window->ShowAssembledListing();
   // Memory now holds what was assembled of the new text: nothing of the old program may go on.
-  window->ProgramAssembled(failed == 0);
-  if (failed) {
+  window->ProgramAssembled(result.ok());
+  if (!result.ok()) {
     window->ShowRunState();
     // The alerts have been answered; the editor now leads to the line of the first.
     if (!assembler->messages.empty()) editor->ShowLineAt(assembler->messages.front().position);
-    return;
+    return false;
   }
   // A run that goes on keeps its buttons; Stop or the end then offers the new program.
   window->run().ProgramLoaded();
-  if (!assembler->warnings.empty() && assembler->message_sink) {
-    const std::string warnings = warnings_alert(assembler->warnings);
+  if (!result.warnings.empty() && assembler->message_sink) {
+    const std::string warnings = warnings_alert(result.warnings);
     assembler->message_sink(warnings.c_str(), assembler->message_context);
   }
+  return true;
 }
 
 void assemble_it_cb(Fl_Widget*, void* data) {
