@@ -7,14 +7,15 @@
 #include "assembler/SourceCharacters.h"
 #include "grading/JsonValue.h"
 #include "grading/Suite.h"
+#include "machine/VideoMemory.h"
 #include "runner/Utf8Text.h"
 
 namespace {
 constexpr long long kIntMin = -2147483648LL;
 constexpr long long kIntMax = 2147483647LL;
 constexpr long long kUnsignedMax = 4294967295LL;
-constexpr int kScreenRows = 25;
-constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = video_memory::kRows;
+constexpr int kScreenColumns = video_memory::kColumns;
 constexpr long long kMostPoints = 1000000;
 // A suite is read whole into memory, each value with its place: this keeps that within reason
 // and far above any class's suite.
@@ -479,7 +480,8 @@ class SuiteReader {
       if (!Expect(*screen, "expect.screen", JsonValue::Type::kArray)) return false;
       if (screen->items.size() > kScreenRows)
         return Fail(*screen, "expect.screen",
-                    "the screen has 25 rows, not " + std::to_string(screen->items.size()));
+                    "the screen has " + std::to_string(kScreenRows) + " rows, not " +
+                        std::to_string(screen->items.size()));
       for (int row = 0; row < kScreenRows; ++row) {
         std::string text;
         if (row < static_cast<int>(screen->items.size())) {
@@ -499,7 +501,8 @@ class SuiteReader {
           row = std::stoi(member.first);
         }
         if (row < 0 || row >= kScreenRows)
-          return Fail(member.second, key, "no such row (rows are 0 to 24)");
+          return Fail(member.second, key,
+                      "no such row (rows are 0 to " + std::to_string(kScreenRows - 1) + ")");
         for (const auto& earlier : expect.screen_rows) {
           if (earlier.first == row)
             return Fail(member.second, key,
@@ -581,7 +584,8 @@ class SuiteReader {
     if (!Expect(value, key, JsonValue::Type::kString)) return false;
     if (value.text.size() > kScreenColumns)
       return Fail(value, key,
-                  "a row holds 80 characters, not " + std::to_string(value.text.size()));
+                  "a row holds " + std::to_string(kScreenColumns) + " characters, not " +
+                      std::to_string(value.text.size()));
     // The screen shows printable ASCII alone (any other byte as a placeholder), so a row with
     // another character could never match.
     for (size_t i = 0; i < value.text.size(); ++i) {

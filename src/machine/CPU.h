@@ -7,6 +7,7 @@
 #include "machine/ExecutionHistory.h"
 #include "machine/MachineCheck.h"
 #include "machine/MachineObserver.h"
+#include "machine/VideoMemory.h"
 
 struct DecodedStep;
 
@@ -29,7 +30,7 @@ class CPU {
   static constexpr int kLastWordAddress = 1048571;  // last start of a 4-byte access
   static constexpr int kLastByteAddress = 1048575;
   static constexpr int kLastProgramCounter = 1048573;
-  static constexpr int kVideoSize = 2000;
+  static constexpr int kVideoSize = video_memory::kSize;
   static constexpr int kStackBottom = 2000;
   static constexpr int kStackTop = 9999;
   static constexpr int kProgramOrigin = 10000;

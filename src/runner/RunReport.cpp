@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "machine/VideoMemory.h"
 #include "runner/InstructionText.h"
 #include "runner/InstructionTracer.h"
 #include "runner/JsonWriter.h"
 
 namespace {
-constexpr int kScreenRows = 25;
-constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = video_memory::kRows;
+constexpr int kScreenColumns = video_memory::kColumns;
 
 const char* const kRegisterNames[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
 }  // namespace

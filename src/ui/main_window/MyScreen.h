@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "machine/VideoMemory.h"
+
 class Fl_Widget;
 class MainWindow;
 class ScreenImage;
@@ -12,8 +14,8 @@ class ScreenImage;
 // The video screen: memory bytes 0..1999 as 25 rows of 80 characters.
 class MyScreen : public Fl_Box {
  public:
-  static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
+  static constexpr int kRows = video_memory::kRows;
+  static constexpr int kColumns = video_memory::kColumns;
   static constexpr int kCellWidth = 8;
   static constexpr int kCellHeight = 12;
   static constexpr int kMargin = 6;

@@ -2,14 +2,16 @@
 
 #include <FL/Enumerations.H>
 
+#include "machine/VideoMemory.h"
+
 // The rendered picture of the video screen, kept between draws: bringing it up to date redraws
 // only the character cells whose bytes changed since the last draw, and the picture is then copied
 // to the window in one piece. Every pixel equals what drawing the box and all 2000 characters
 // afresh would give.
 class ScreenImage {
  public:
-  static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
+  static constexpr int kRows = video_memory::kRows;
+  static constexpr int kColumns = video_memory::kColumns;
   static constexpr int kCells = kRows * kColumns;
   static constexpr int kCellWidth = 8;
   static constexpr int kCellHeight = 12;
