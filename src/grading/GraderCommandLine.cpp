@@ -178,19 +178,8 @@ CommandLineSyntax grader_syntax(GraderOptions* options) {
 bool parse_grader_options(int argc, const char* const* argv, GraderOptions* options,
                           std::string* error) {
   const CommandLineReading reading = read_command_line(grader_syntax(options), argc, argv);
-  switch (reading.answer) {
-    case CommandLineReading::Answer::kUsageError:
-      *error = reading.error;
-      return false;
-    case CommandLineReading::Answer::kHelp:
-      options->help = true;
-      return true;
-    case CommandLineReading::Answer::kVersion:
-      options->version = true;
-      return true;
-    case CommandLineReading::Answer::kGoOn:
-      break;
-  }
+  if (reading.answer != CommandLineReading::Answer::kGoOn)
+    return settle_answer(reading, &options->help, &options->version, error);
   const std::vector<std::string>& files = reading.files;
   if (options->merge) {
     if (!options->csv.empty() || !options->junit.empty() || !options->feedback.empty() ||

@@ -49,19 +49,8 @@ CommandLineSyntax simulator_syntax(SimulatorOptions* options) {
 bool parse_simulator_options(int argc, const char* const* argv, SimulatorOptions* options,
                              std::string* error) {
   const CommandLineReading reading = read_command_line(simulator_syntax(options), argc, argv);
-  switch (reading.answer) {
-    case CommandLineReading::Answer::kUsageError:
-      *error = reading.error;
-      return false;
-    case CommandLineReading::Answer::kHelp:
-      options->help = true;
-      return true;
-    case CommandLineReading::Answer::kVersion:
-      options->version = true;
-      return true;
-    case CommandLineReading::Answer::kGoOn:
-      break;
-  }
+  if (reading.answer != CommandLineReading::Answer::kGoOn)
+    return settle_answer(reading, &options->help, &options->version, error);
   if (!reading.files.empty()) options->program = reading.files.front();
   if (!options->setup.empty() && options->program.empty()) {
     *error = "--setup replays a case on a program: give the program file too";

@@ -121,6 +121,24 @@ CommandLineReading read_command_line(const CommandLineSyntax& syntax, int argc,
   return reading;
 }
 
+bool settle_answer(const CommandLineReading& reading, bool* help, bool* version,
+                   std::string* error) {
+  switch (reading.answer) {
+    case CommandLineReading::Answer::kUsageError:
+      *error = reading.error;
+      return false;
+    case CommandLineReading::Answer::kHelp:
+      *help = true;
+      return true;
+    case CommandLineReading::Answer::kVersion:
+      *version = true;
+      return true;
+    case CommandLineReading::Answer::kGoOn:
+      break;
+  }
+  return true;
+}
+
 std::string command_line_help(const CommandLineSyntax& syntax) {
   std::string text = syntax.help_before_options;
   for (const CommandOption& option : syntax.options) text += option.help;

@@ -66,6 +66,12 @@ struct CommandLineReading {
 CommandLineReading read_command_line(const CommandLineSyntax& syntax, int argc,
                                      const char* const* argv);
 
+// Settles a reading whose answer is not kGoOn as the three programs all do: a usage error puts its
+// reason into *error and gives false; -h/--help sets *help and --version *version, and give true,
+// the command line read. A program whose reading goes on reads its files itself.
+bool settle_answer(const CommandLineReading& reading, bool* help, bool* version,
+                   std::string* error);
+
 // The help text: the text before the options, each option's lines, the text after them.
 std::string command_line_help(const CommandLineSyntax& syntax);
 

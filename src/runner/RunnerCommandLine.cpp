@@ -125,19 +125,8 @@ bool parse_runner_options(int argc, const char* const* argv, RunnerOptions* opti
   long long dumped_bytes = 0;
   const CommandLineReading reading =
       read_command_line(runner_syntax(options, &dumped_bytes), argc, argv);
-  switch (reading.answer) {
-    case CommandLineReading::Answer::kUsageError:
-      *error = reading.error;
-      return false;
-    case CommandLineReading::Answer::kHelp:
-      options->help = true;
-      return true;
-    case CommandLineReading::Answer::kVersion:
-      options->version = true;
-      return true;
-    case CommandLineReading::Answer::kGoOn:
-      break;
-  }
+  if (reading.answer != CommandLineReading::Answer::kGoOn)
+    return settle_answer(reading, &options->help, &options->version, error);
   if (reading.files.empty()) {
     *error = "no program file given";
     return false;
