@@ -3,9 +3,7 @@
 // instruction they agree on everything a user or a report can see: registers, flags, marks,
 // errors, the end, and the memory each wrote; all of memory at the end of the run.
 //
-// An input is the machine fuzz target's (fuzz/machine_seeds.py): a header (the registers, sp, pc,
-// the comparison and a placement byte) followed by a memory image, the program, placed at the
-// program origin or at the very end of memory. Its seeds serve here too.
+// An input is the machine fuzz target's, as FuzzProgram.h reads it; its seeds serve here too.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "FuzzProgram.h"
 #include "MachineComparison.h"
 #include "machine/CPU.h"
 #include "machine/ExecutionHistory.h"
@@ -28,15 +27,6 @@ constexpr int kMaxImage = 65536;
 // Placement byte: bit 0 puts the image at the end of memory, bit 1 takes pc as given instead of
 // as an offset into the image, bit 2 resumes a machine halted by an error, once, bit 3 attaches
 // Back's journal to both machines and undoes the run step by step at its end.
-struct Header {
-  int int_registers[CPU::kRegisterCount];
-  float float_registers[CPU::kRegisterCount];
-  int sp;
-  int pc;
-  unsigned char compare;
-  unsigned char placement;
-};
-static_assert(sizeof(Header) == 76, "the seeds' header layout (fuzz/machine_seeds.py)");
 
 void require_alike(const std::string& difference, int step) {
   if (difference.empty()) return;
@@ -68,21 +58,15 @@ struct Machines {
   }
 };
 
-void set_up(CPU& cpu, const Header& header, const uint8_t* image, int length, int start) {
+void set_up(CPU& cpu, const FuzzProgram& program) {
   cpu.SetJournal(nullptr);
-  std::memcpy(cpu.memory + start, image, static_cast<size_t>(length));
-  cpu.delay = 0;
-  cpu.program_start = start;
-  cpu.program_end = length > 0 ? start + length - 1 : start;
-  cpu.Initialize();
-  std::memcpy(cpu.int_registers, header.int_registers, sizeof header.int_registers);
-  std::memcpy(cpu.float_registers, header.float_registers, sizeof header.float_registers);
+  place_fuzz_program(cpu, program);
+  const FuzzHeader& header = program.header;
   cpu.sp = header.sp;
-  if (header.placement & 2 || length == 0)
+  if (header.placement & 2 || program.length == 0)
     cpu.pc = header.pc;
   else
-    cpu.pc = start + static_cast<int>(static_cast<unsigned>(header.pc) % length);
-  cpu.compare = header.compare;
+    cpu.pc = program.start + static_cast<int>(static_cast<unsigned>(header.pc) % program.length);
 }
 
 }  // namespace
@@ -92,15 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CPU& fast = machines->fast;
   CPU& plain = machines->plain;
 
-  Header header{};
-  std::memcpy(&header, data, std::min(size, sizeof header));
-  const uint8_t* image = data + std::min(size, sizeof header);
-  const int length = static_cast<int>(std::min<size_t>(size - (image - data), kMaxImage));
-  const int start =
-      header.placement & 1 ? CPU::kMemorySize - length : static_cast<int>(CPU::kProgramOrigin);
-  set_up(fast, header, image, length, start);
-  set_up(plain, header, image, length, start);
-  machines->touch(start, length);
+  const FuzzProgram program = read_fuzz_program(data, size, kMaxImage);
+  const FuzzHeader& header = program.header;
+  set_up(fast, program);
+  set_up(plain, program);
+  machines->touch(program.start, program.length);
   const bool journal = header.placement & 8;
   if (journal) {
     machines->fast_journal.Clear();

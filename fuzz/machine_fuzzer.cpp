@@ -3,8 +3,7 @@
 // and the error code consistent, an exit leaving pc at the program's start, and memory changed
 // only where the step's write record says it wrote.
 //
-// An input is a header (the registers, sp, pc, the comparison and a placement byte) followed by
-// a memory image: the program, placed at the program origin or at the very end of memory.
+// An input is a header and a memory image, as FuzzProgram.h reads them.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "FuzzProgram.h"
 #include "machine/CPU.h"
 #include "machine/InstructionSet.h"
 
@@ -25,15 +25,6 @@ constexpr int kMaxImage = 65536;
 
 // Placement byte: bit 0 puts the image at the end of memory, bit 1 takes pc as given instead of
 // as an offset into the image.
-struct Header {
-  int int_registers[CPU::kRegisterCount];
-  float float_registers[CPU::kRegisterCount];
-  int sp;
-  int pc;
-  unsigned char compare;
-  unsigned char placement;
-};
-static_assert(sizeof(Header) == 76, "the seeds' header layout (fuzz/machine_seeds.py)");
 
 void require(bool condition, const char* what, int step) {
   if (condition) return;
@@ -102,22 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Bench* bench = new Bench;
   CPU& cpu = bench->cpu;
 
-  Header header{};
-  std::memcpy(&header, data, size < sizeof header ? size : sizeof header);
-  const uint8_t* image = data + (size < sizeof header ? size : sizeof header);
-  const int length =
-      static_cast<int>(size - (image - data) < kMaxImage ? size - (image - data) : kMaxImage);
-  const int start =
-      header.placement & 1 ? CPU::kMemorySize - length : static_cast<int>(CPU::kProgramOrigin);
-  std::memcpy(cpu.memory + start, image, static_cast<size_t>(length));
+  const FuzzProgram program = read_fuzz_program(data, size, kMaxImage);
+  const FuzzHeader& header = program.header;
+  const int length = program.length;
+  const int start = program.start;
+  place_fuzz_program(cpu, program);
   bench->record(start, start + length);
 
-  cpu.delay = 0;
-  cpu.program_start = start;
-  cpu.program_end = length > 0 ? start + length - 1 : start;
-  cpu.Initialize();
-  std::memcpy(cpu.int_registers, header.int_registers, sizeof header.int_registers);
-  std::memcpy(cpu.float_registers, header.float_registers, sizeof header.float_registers);
   const unsigned span = static_cast<unsigned>(CPU::kStackTop - CPU::kStackBottom + 1);
   cpu.sp = CPU::kStackBottom + static_cast<int>(static_cast<unsigned>(header.sp) % span);
   // A machine never sets pc past the last address an instruction can start at; pc as given may
@@ -130,7 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const bool pc_in_range =
       static_cast<unsigned>(cpu.pc) <= static_cast<unsigned>(CPU::kLastProgramCounter);
-  cpu.compare = header.compare;
   cpu.last_read = cpu.last_write = cpu.last_access = -1;
 
   for (int step = 0; step < kMaxSteps && !cpu.halted; ++step) {
