@@ -32,10 +32,6 @@ using source_characters::is_blank;
 using source_characters::is_line_end;
 using source_characters::is_name_char;
 
-const char* skip_blanks(const char* p) {
-  while (is_blank(*p)) ++p;
-  return p;
-}
 const char* skip_to_line_end(const char* p) {
   while (!is_line_end(*p)) ++p;
   return p;

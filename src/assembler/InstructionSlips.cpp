@@ -15,16 +15,9 @@ using source_characters::is_blank;
 using source_characters::is_letter;
 using source_characters::is_line_end;
 
-const char* skip_blanks(const char* p) {
-  while (is_blank(*p)) ++p;
-  return p;
-}
 const char* skip_letters(const char* p) {
   while (is_letter(*p)) ++p;
   return p;
-}
-const char* closing_parenthesis(const char* p) {
-  return *p == ')' ? p + 1 : p;
 }
 // The end of the word at p: up to a blank, a comment or the end of the line.
 const char* word_end(const char* p) {

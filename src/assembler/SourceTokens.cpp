@@ -10,18 +10,20 @@ using source_characters::is_digit;
 using source_characters::is_line_end;
 using source_characters::is_name_char;
 
-const char* skip_blanks(const char* p) {
-  while (is_blank(*p)) ++p;
-  return p;
-}
 const char* skip_digits(const char* p) {
   while (is_digit(*p)) ++p;
   return p;
 }
+}  // namespace
+
+const char* skip_blanks(const char* p) {
+  while (is_blank(*p)) ++p;
+  return p;
+}
+
 const char* closing_parenthesis(const char* p) {
   return *p == ')' ? p + 1 : p;
 }
-}  // namespace
 
 StatementKind statement_kind(char c, bool data_part) {
   if (is_blank(c) || c == '\r' || c == '\n') return StatementKind::kSpace;

@@ -33,6 +33,11 @@ struct DataDirectiveToken {
 // Reads the data directive whose "." or "#" is at text.
 DataDirectiveToken read_data_directive(const char* text);
 
+// Just behind the blanks at p.
+const char* skip_blanks(const char* p);
+// Just behind a ")" at p; p itself when none stands there.
+const char* closing_parenthesis(const char* p);
+
 // Just behind the label name whose ":" is at colon (":a:b" is one name).
 const char* label_name_end(const char* colon);
 

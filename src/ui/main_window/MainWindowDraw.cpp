@@ -5,7 +5,6 @@
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/fl_draw.H>
 
-#include <chrono>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -13,6 +12,7 @@
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/MyScreen.h"
+#include "ui/main_window/SecondsNow.h"
 
 namespace {
 
@@ -21,12 +21,6 @@ constexpr double kFramePeriod = 1.0 / 60.0;
 
 // The data-flow arrow runs in the gap between the register outputs and the grid.
 constexpr int kConnectorX = 190;
-
-double seconds_now() {
-  using std::chrono::duration;
-  using std::chrono::steady_clock;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 Fl_Color color_of(DataFlowArrow::Colour colour) {
   switch (colour) {

@@ -7,7 +7,6 @@
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Repeat_Button.H>
 
-#include <chrono>
 #include <cstring>
 
 #include "display/DataFlowArrow.h"
@@ -18,6 +17,7 @@
 #include "ui/main_window/MemoryRegion.h"
 #include "ui/main_window/MyScreen.h"
 #include "ui/main_window/RunDriver.h"
+#include "ui/main_window/SecondsNow.h"
 #include "ui/main_window/SourceView.h"
 #include "ui/memory_inspector/MemoryView.h"
 
@@ -26,12 +26,6 @@ namespace {
 constexpr int kShownDelay = 20;
 // A fast run presents the window at the display's refresh rate.
 constexpr double kFramePeriod = 1.0 / 60.0;
-
-double seconds_now() {
-  using std::chrono::duration;
-  using std::chrono::steady_clock;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 void show_text(Fl_Output* output, const char* text) {
   if (std::strcmp(output->value(), text) != 0) output->value(text);

@@ -2,13 +2,12 @@
 
 #include <FL/Fl.H>
 
-#include <chrono>
-
 #include "machine/CPU.h"
 #include "machine/ExecutionHistory.h"
 #include "machine/RunStops.h"
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/SecondsNow.h"
 
 namespace {
 // A delay-0 turn executes instructions for this long, then lets the toolkit present the window
@@ -17,12 +16,6 @@ namespace {
 constexpr double kBatchSeconds = 0.004;
 // The clock is read once per this many instructions of a batch.
 constexpr int kInstructionsPerClockRead = 16;
-
-double seconds_now() {
-  using std::chrono::duration;
-  using std::chrono::steady_clock;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 }  // namespace
 
 RunDriver::RunDriver(MainWindow* window) : window_(window) {}
