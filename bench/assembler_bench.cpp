@@ -3,7 +3,6 @@
 // lines and blank lines. The target is well under 50 ms per assembly.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -68,13 +67,11 @@ void BM_AssembleGeneratedProgram(benchmark::State& state) {
   auto assembler = std::make_unique<Assembler>();
   assembler->message_sink = [](const char*, void*) {};
   const std::string text = generated_program();
-  assembler->source_copy = new char[text.size() + 1];
-  std::memcpy(assembler->source_copy, text.c_str(), text.size() + 1);
-
-  if (assembler->Assemble(cpu.get(), assembler->source_copy) != 0) {
+  if (!assembler->Assemble(cpu.get(), text).ok()) {
     state.SkipWithError("the generated program does not assemble");
     return;
   }
+  // Again from the copy the assembler keeps: the figure is the assembly's alone.
   for (auto _ : state)
     benchmark::DoNotOptimize(assembler->Assemble(cpu.get(), assembler->source_copy));
   state.counters["lines"] = kLines;

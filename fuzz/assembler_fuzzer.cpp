@@ -94,14 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return a;
   }();
 
-  char* text = new char[size + 1];
-  std::memcpy(text, data, size);
-  text[size] = '\0';
-  delete[] assembler->source_copy;
-  assembler->source_copy = text;
   static int previous_last = CPU::kMemorySize - 1;  // the map starts out all none
-  int result = assembler->Assemble(cpu, text);
-  check(*assembler, *cpu, result, std::strlen(text), previous_last);
+  const AssemblyResult outcome =
+      assembler->Assemble(cpu, std::string_view(reinterpret_cast<const char*>(data), size));
+  require(outcome.ok() == outcome.message.empty(), "a failed assembly names its error");
+  check(*assembler, *cpu, outcome.error, std::strlen(assembler->source_copy), previous_last);
   previous_last = assembler->next_address;
   return 0;
 }
