@@ -117,7 +117,13 @@ const char* operand_end(const char* p, int scheme) {
 OperandToken read_operand(const char* text, const char* source) {
   OperandToken token;
   token.scheme = addressing_scheme(text, &token.value, source);
-  token.end = operand_end(text, token.scheme);
   token.floating = token.scheme == kImmediate && immediate_is_float(text + 1);
+  if (token.scheme == kImmediate) {
+    // The line is searched for a dot once: the assembler reads every immediate.
+    const char* end = number_end(text + 1, token.floating);
+    token.end = end ? end : text;
+  } else {
+    token.end = operand_end(text, token.scheme);
+  }
   return token;
 }
