@@ -1,13 +1,14 @@
 #include "runner/ReplacingWrite.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+
+#include "runner/HomeFolder.h"
 
 namespace {
 // Bytes moved between memory and a file at a time.
@@ -219,11 +220,7 @@ std::string copies_folder() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
   // The base directory rules ignore a relative path.
   if (cache && cache[0] == '/') return std::string(cache) + "/zib-cpu";
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') {
-    const passwd* user = ::getpwuid(::getuid());
-    home = user ? user->pw_dir : nullptr;
-  }
-  if (!home || home[0] != '/') return "";
-  return std::string(home) + "/.cache/zib-cpu";
+  const std::string home = home_folder();
+  if (home.empty()) return "";
+  return home + "/.cache/zib-cpu";
 }
