@@ -24,6 +24,7 @@ ProgramGrade ProgramGrader::GradeSource(const std::string& path, const std::stri
   const CPU& cpu = runner_.cpu();
   const int image_end = runner_.assembler().next_address;
   image_.assign(cpu.memory + CPU::kProgramOrigin, cpu.memory + image_end);
+  memory_as_assembled_ = true;
 
   ProgramGrade grade;
   grade.path = path;
@@ -39,8 +40,11 @@ CaseOutcome ProgramGrader::RunCase(const SuiteCase& one) {
   outcome.max_points = one.points;
 
   CPU& cpu = runner_.machine();
-  cpu.ClearMemory();
-  std::memcpy(cpu.memory + CPU::kProgramOrigin, image_.data(), image_.size());
+  if (!memory_as_assembled_) {
+    cpu.ClearMemory();
+    std::memcpy(cpu.memory + CPU::kProgramOrigin, image_.data(), image_.size());
+  }
+  memory_as_assembled_ = false;
   cpu.Initialize();
 
   const Assembler& assembler = runner_.assembler();

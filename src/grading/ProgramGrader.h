@@ -23,4 +23,6 @@ class ProgramGrader {
   const Suite& suite_;
   HeadlessRunner runner_;
   std::vector<unsigned char> image_;  // memory from the program's origin, as assembled
+  // Whether memory is still exactly as the assembler left it: the first case needs no fresh copy.
+  bool memory_as_assembled_ = false;
 };

@@ -45,6 +45,12 @@ std::string where(const Suite& suite, const LabelUse& use) {
 }  // namespace
 
 SuiteCheck check_suite_with_programs(const Suite& suite, const std::vector<std::string>& paths) {
+  SuiteCheck check;
+  // A suite that names no label has nothing to check: the programs are not read and assembled
+  // a second time before grading.
+  bool names_labels = false;
+  for (const SuiteCase& one : suite.cases) names_labels = names_labels || !label_uses(one).empty();
+  if (!names_labels) return check;
   std::vector<LabelTable> tables;
   HeadlessRunner runner;
   for (const std::string& path : paths) {
@@ -56,7 +62,6 @@ SuiteCheck check_suite_with_programs(const Suite& suite, const std::vector<std::
       table.emplace(assembler.labels[i].name, assembler.labels[i].address);
     tables.push_back(std::move(table));
   }
-  SuiteCheck check;
   if (tables.empty()) return check;
   const std::string all = std::to_string(tables.size());
   for (const SuiteCase& one : suite.cases) {

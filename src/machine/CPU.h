@@ -227,6 +227,9 @@ class CPU {
 
   MachineObserver* observer_;
   ExecutionHistory* journal_ = nullptr;
-  // One decoded instruction per address, made on first use (see DecodedStep.h).
+  // One decoded instruction per address of the program, from decoded_first_ on, made on first use
+  // (see DecodedStep.h): a short program asks for a few of them, not one for all of memory.
   std::unique_ptr<DecodedStep, FreeBlock> decoded_;
+  int decoded_first_ = 0;
+  int decoded_count_ = 0;
 };

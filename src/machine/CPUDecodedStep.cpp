@@ -372,12 +372,17 @@ int CPU::Step() {
   if (halted) return 0;
   const int at = pc;
   if (at < program_start || at > program_end || beyond(at, kLastDecodedAddress)) return PlainStep();
-  if (!decoded_) {
+  if (static_cast<unsigned>(at - decoded_first_) >= static_cast<unsigned>(decoded_count_)) {
+    // The program's addresses have changed since the steps were made: made again for them.
+    const int last = program_end < kLastDecodedAddress ? program_end : kLastDecodedAddress;
+    decoded_count_ = 0;
     decoded_.reset(static_cast<DecodedStep*>(
-        std::calloc(static_cast<std::size_t>(kLastDecodedAddress) + 1, sizeof(DecodedStep))));
+        std::calloc(static_cast<std::size_t>(last - program_start) + 1, sizeof(DecodedStep))));
     if (!decoded_) return PlainStep();
+    decoded_first_ = program_start;
+    decoded_count_ = last - program_start + 1;
   }
-  DecodedStep& step = decoded_.get()[at];
+  DecodedStep& step = decoded_.get()[at - decoded_first_];
   std::uint64_t bytes;
   std::memcpy(&bytes, memory + at, sizeof bytes);
   if (((bytes & step.mask) | DecodedStep::kDecodedMark) != step.bytes)

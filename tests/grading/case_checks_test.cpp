@@ -232,4 +232,19 @@ TEST(CaseChecks, NoCaseSeesWhatTheCaseBeforeItLeft) {
   EXPECT_TRUE(grade.cases[1].passed) << grade.cases[1].failure;
 }
 
+// The first case of a program runs in the memory its assembly left: nothing of the program graded
+// before it, nor of that program's cases, is still there.
+TEST(CaseChecks, NoProgramSeesWhatTheProgramBeforeItLeft) {
+  Suite suite;
+  std::string error;
+  ASSERT_TRUE(parse_suite(R"({"cases": [
+      {"name": "first", "expect": {"memory": [{"at": 20000, "integers": [0]}]}}]})",
+                          "s.json", &suite, &error));
+  ProgramGrader grader(suite);
+  const ProgramGrade writer = grader.GradeSource("w.zib", "load A #77\nstore A 20000\nend\n");
+  EXPECT_FALSE(writer.cases[0].passed);
+  const ProgramGrade reader = grader.GradeSource("r.zib", "load A #1\nend\n");
+  EXPECT_TRUE(reader.cases[0].passed) << reader.cases[0].failure;
+}
+
 }  // namespace
