@@ -29,6 +29,7 @@
 #include "main/ProgramStart.h"
 #include "ui/main_window/ExecutionControl.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 #include "ui/main_window/SourceView.h"
 
 namespace {
@@ -97,7 +98,6 @@ class Program {
     }
     cpu->program_start = kOrigin;
     cpu->program_end = code_.back().at;
-    cpu->delay = 0;
     cpu->Initialize();
     long steps = 1;
     while (cpu->Step() == 0 && !cpu->halted) ++steps;
@@ -179,7 +179,7 @@ void settle() {
 // Runs the loaded program with Execute and the given Update Mode until its end instruction.
 void run_to_end(MainWindow* window, int update_mode) {
   parts(window).update_mode = update_mode;
-  window->machine()->delay = 0;
+  window->run().SetDelay(0);
   execute_cb(parts(window).execute_button, window);
   while (window->machine()->started) Fl::wait(1.0);
 }
@@ -314,7 +314,7 @@ void BM_StepPresented(benchmark::State& state) {
   const Program program = screen_filler(0);
   program.Load(window);
   parts(window).update_mode = static_cast<int>(state.range(0));
-  window->machine()->delay = 0;
+  window->run().SetDelay(0);
   window->machine()->Initialize();
   window->machine()->halted = 1;
   settle();
@@ -399,7 +399,7 @@ void BM_StopDuringDelayZeroRun(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     parts(window).update_mode = static_cast<int>(state.range(0));
-    window->machine()->delay = static_cast<int>(state.range(1));
+    window->run().SetDelay(static_cast<int>(state.range(1)));
     execute_cb(parts(window).execute_button, window);
     std::chrono::steady_clock::time_point clicked;
     std::thread user([&] {

@@ -43,7 +43,6 @@ void finish(CPU& cpu, int last) {
   one(cpu, last, "ifne", kDirect, kOrigin);
   cpu.program_start = kOrigin;
   cpu.program_end = last;
-  cpu.delay = 0;
   cpu.Initialize();
 }
 

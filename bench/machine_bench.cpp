@@ -61,7 +61,6 @@ void load_loop(CPU& cpu) {
   one(cpu, at, number_of("ifne"), kDirect, kOrigin);
   cpu.program_start = kOrigin;
   cpu.program_end = last;
-  cpu.delay = 0;
   cpu.Initialize();
 }
 
@@ -77,7 +76,6 @@ void load_screen_loop(CPU& cpu) {
   one(cpu, at, number_of("jmp"), kDirect, kOrigin);
   cpu.program_start = kOrigin;
   cpu.program_end = last;
-  cpu.delay = 0;
   cpu.Initialize();
 }
 

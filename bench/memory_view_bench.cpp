@@ -52,7 +52,6 @@ void load_counting_loop(CPU* cpu) {
   cpu->program_end = kProgram + 14;
   cpu->pc = kProgram;
   cpu->halted = 0;
-  cpu->delay = 0;
 }
 
 MemoryView* open_view(MainWindow* window) {

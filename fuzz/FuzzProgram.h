@@ -45,7 +45,6 @@ inline FuzzProgram read_fuzz_program(const uint8_t* data, size_t size, int max_i
 // and pc are the target's to set.
 inline void place_fuzz_program(CPU& cpu, const FuzzProgram& program) {
   std::memcpy(cpu.memory + program.start, program.image, static_cast<size_t>(program.length));
-  cpu.delay = 0;
   cpu.program_start = program.start;
   cpu.program_end = program.length > 0 ? program.start + program.length - 1 : program.start;
   cpu.Initialize();

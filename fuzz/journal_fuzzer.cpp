@@ -112,7 +112,6 @@ void load(CPU& cpu, const std::vector<unsigned char>& code) {
   stretches.Add(CPU::kProgramOrigin, CPU::kProgramOrigin + static_cast<int>(code.size()));
   cpu.program_start = CPU::kProgramOrigin;
   cpu.program_end = CPU::kProgramOrigin + static_cast<int>(code.size()) - 1;
-  cpu.delay = 0;
   cpu.Initialize();
   // As a new machine has them: a start leaves the last run's error detail (unread while there is
   // no error) and its last access behind, which the machines of two inputs do not share.

@@ -21,7 +21,6 @@ CPU::CPU(MachineObserver* observer)
       last_read(-1),
       last_write(-1),
       last_access(-1),
-      delay(25),
       compare(0),
       error_code(0),
       error_check(MachineCheck::kNone),

@@ -75,7 +75,6 @@ class CPU {
   int last_read;
   int last_write;
   int last_access;
-  int delay;
   unsigned char compare;
   // The code of the first error since the machine was last initialised; 0 = none. The window
   // does not show it; a headless run reports it.

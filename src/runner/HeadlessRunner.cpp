@@ -11,7 +11,6 @@ HeadlessRunner::HeadlessRunner()
     : cpu_(std::make_unique<CPU>(nullptr)), assembler_(std::make_unique<Assembler>()) {
   assembler_->message_sink = collect_message;
   assembler_->message_context = this;
-  cpu_->delay = 0;  // no pause after each instruction: nobody watches
 }
 
 void HeadlessRunner::collect_message(const char* message, void* runner) {

@@ -12,7 +12,6 @@ class AssembleAndRun : public AssemblerTest {
   // Assembles the text and steps the machine until "end"; false if either goes wrong.
   bool Run(const std::string& text) {
     if (Assemble(text) != 0) return false;
-    cpu->delay = 0;
     cpu->Initialize();
     for (int steps = 0; steps < 100000; ++steps) {
       if (cpu->Step() == 1) return true;

@@ -149,7 +149,7 @@ TEST_F(AssembleCommandTest, AssemblingDuringAContinuousRunDoesNotStopIt) {
       "end\n");
   click(parts(window).assemble_button);
   ASSERT_TRUE(Runnable());
-  window->machine()->delay = 0;
+  window->run().SetDelay(0);
   parts(window).update_mode_button->value(0);
   parts(window).update_mode_button->do_callback();
 

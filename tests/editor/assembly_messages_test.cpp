@@ -20,6 +20,7 @@
 #include "machine/CPU.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(UndefinedLabelAlertTest, AnUnreachedUndefinedLabelStillRuns) {
     EXPECT_EQ(answerer.messages.front(), "Warning: label :dnoe is not defined (line 4)");
   }
   ASSERT_TRUE(Runnable());
-  window->machine()->delay = 0;
+  window->run().SetDelay(0);
   click(parts(window).execute_button);
   ASSERT_TRUE(pump_until([&] { return window->machine()->started == 0; }));
   EXPECT_EQ(window->machine()->memory[0], 7);

@@ -12,7 +12,6 @@ namespace {
 
 std::unique_ptr<CPU> headless_machine() {
   auto cpu = std::make_unique<CPU>(nullptr);
-  cpu->delay = 0;
   return cpu;
 }
 

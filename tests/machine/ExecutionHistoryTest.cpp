@@ -40,7 +40,6 @@ std::vector<Instruction> program_of(const BackCase& c) {
 std::unique_ptr<CPU> loaded_machine(const BackCase& c) {
   auto cpu = std::make_unique<CPU>(nullptr);
   load_program(*cpu, program_of(c));
-  cpu->delay = 0;
   cpu->Initialize();
   return cpu;
 }
@@ -412,7 +411,6 @@ std::vector<Instruction> random_program(std::mt19937& rng, bool far_end) {
 std::unique_ptr<CPU> machine_with(const std::vector<Instruction>& program) {
   auto cpu = std::make_unique<CPU>(nullptr);
   load_program(*cpu, program);
-  cpu->delay = 0;
   cpu->Initialize();
   return cpu;
 }

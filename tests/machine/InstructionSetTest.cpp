@@ -97,7 +97,6 @@ TEST_P(InstructionTest, LeavesTheExpectedState) {
   const MachineCase& c = GetParam();
   auto cpu = std::make_unique<CPU>(nullptr);
   load_program(*cpu, c.program);
-  cpu->delay = 0;
   cpu->Initialize();
   if (c.prepare) c.prepare(*cpu);
   continue_headless(*cpu, 10000);
@@ -676,7 +675,6 @@ TEST(Jumps, JmpGoesToItsTarget) {
 TEST(Jumps, ATargetBeyondTheProgramFailsAtTheNextStep) {
   auto cpu = std::make_unique<CPU>(nullptr);
   load_program(*cpu, {jump("jmp", 50000), kEnd});
-  cpu->delay = 0;
   cpu->Initialize();
   EXPECT_EQ(cpu->Step(), 0);
   EXPECT_EQ(cpu->halted, 0) << "the jump itself raises nothing";
@@ -689,7 +687,6 @@ TEST(Jumps, ATargetBeyondTheProgramFailsAtTheNextStep) {
 TEST(Jumps, ANegativeTargetFailsAtOnce) {
   auto cpu = std::make_unique<CPU>(nullptr);
   load_program(*cpu, {jump("jmp", -1), kEnd});
-  cpu->delay = 0;
   cpu->Initialize();
   cpu->Step();
   EXPECT_EQ(cpu->halted, 1);

@@ -47,7 +47,6 @@ bool fits(int start, int word) {
 
 TEST(OperationWordSweep, EveryWordRunsOrRaisesItsErrorSafely) {
   auto cpu = std::make_unique<CPU>(nullptr);
-  cpu->delay = 0;
   cpu->program_start = 0;
   cpu->program_end = CPU::kLastByteAddress;
   const int placements[] = {CPU::kProgramOrigin,  CPU::kMemorySize - 7, CPU::kMemorySize - 6,

@@ -71,7 +71,6 @@ TEST_P(DataFlowMarksTest, MarksWhatTheInstructionReadAndWrote) {
   load_program(cpu, program);
   int pointer = kData + 8;
   std::memcpy(cpu.memory + kData, &pointer, sizeof pointer);
-  cpu.delay = 0;
   cpu.Initialize();
   for (size_t i = 0; i < c.program.size(); ++i) ASSERT_EQ(cpu.Step(), 0);
   ASSERT_EQ(cpu.halted, 0);
@@ -188,7 +187,6 @@ TEST_F(MachineDisplayTest, ResultsAreShownAndHighlighted) {
   CPU& cpu = *window->machine();
   load_program(cpu,
                {op("load", A, imm(40)), op("add", A, imm(2)), op("cvt", B, reg(A)), op("end")});
-  cpu.delay = 0;
   cpu.Initialize();
   for (int i = 0; i < 3; ++i) cpu.Step();
   pump_events();
@@ -202,7 +200,6 @@ TEST_F(MachineDisplayTest, ResultsAreShownAndHighlighted) {
 TEST_F(MachineDisplayTest, AWrappedComparisonLightsLessThan) {
   CPU& cpu = *window->machine();
   load_program(cpu, {op("load", A, imm(2147483647)), op("cmp", A, imm(-1)), op("end")});
-  cpu.delay = 0;
   cpu.Initialize();
   cpu.Step();
   cpu.Step();
@@ -216,7 +213,6 @@ TEST_F(MachineDisplayTest, AnFcmpWithNaNLeavesTheLitBox) {
   CPU& cpu = *window->machine();
   load_program(cpu, {op("fload", A, fimm(2.0f)), op("fcmp", A, fimm(1.0f)),
                      op("fcmp", A, fimm(__builtin_nanf(""))), op("end")});
-  cpu.delay = 0;
   cpu.Initialize();
   for (int i = 0; i < 3; ++i) cpu.Step();
   pump_events();
@@ -227,7 +223,6 @@ TEST_F(MachineDisplayTest, AnFcmpWithNaNLeavesTheLitBox) {
 TEST_F(MachineDisplayTest, AnErrorLightsErrAndStopsTheMachine) {
   CPU& cpu = *window->machine();
   load_program(cpu, {op("fload", A, stack_ptr()), op("end")});
-  cpu.delay = 0;
   cpu.Initialize();
   cpu.Step();
   pump_events();

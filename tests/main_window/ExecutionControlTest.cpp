@@ -73,7 +73,7 @@ constexpr const char* kAfterError = "10101";
 
 TEST_F(ExecutionControlTest, ExecuteRunsTheProgramToItsEnd) {
   load({op("load", A, imm(41)), op("add", A, imm(1)), op("end")});
-  cpu().delay = 0;
+  window->run().SetDelay(0);
   UserScript user(window);
   user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); });
   ASSERT_TRUE(user.play());
@@ -105,7 +105,7 @@ TEST_F(ExecutionControlTest, AProgramStartingPastTheLastPcShowsItsError) {
   const int start = CPU::kLastProgramCounter + 1;
   load_program(cpu(), {op("end")}, start);
   window->run().ProgramLoaded();
-  cpu().delay = 0;
+  window->run().SetDelay(0);
   UserScript user(window);
   user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); });
   ASSERT_TRUE(user.play());
@@ -318,7 +318,7 @@ TEST_F(ExecutionControlTest, ALongRunDoesNotNestEventLoops) {
   // 10000 add A #1; cmp A #3333334; ifne 10000; end -- 10,000,002 steps, so that even a fast
   // machine is still in the run's first tenth when the first turn of the event loop is sampled.
   load({op("add", A, imm(1)), op("cmp", A, imm(3333334)), jump("ifne", 10000), op("end")});
-  cpu().delay = 0;
+  window->run().SetDelay(0);
   parts(window).update_mode_button->value(0);
   parts(window).update_mode_button->do_callback();
   const char* deepest_early = nullptr;
@@ -363,7 +363,7 @@ TEST_P(ButtonTableTest, SetsTheButtonsOfItsRow) {
   for (char start : {'0', '1'}) {
     SCOPED_TRACE(std::string("all buttons ") + (start == '1' ? "active" : "inactive"));
     load(row.program);
-    cpu().delay = 0;
+    window->run().SetDelay(0);
     cpu().Initialize();
     cpu().started = 0;
     Fl_Widget* all[] = {parts(window).execute_button, parts(window).stop_button,
@@ -505,7 +505,7 @@ TEST_F(ExecutionControlTest, TheDelayInputAcceptsNonNegativeDecimalNumbers) {
     SCOPED_TRACE(c.text);
     parts(window).delay_input->value(c.text);
     parts(window).delay_input->do_callback();
-    EXPECT_EQ(cpu().delay, c.delay);
+    EXPECT_EQ(window->run().delay(), c.delay);
     // The field shows the delay taken, not text read as something else.
     EXPECT_EQ(std::string(parts(window).delay_input->value()), std::to_string(c.delay));
   }
@@ -521,17 +521,17 @@ TEST_F(ExecutionControlTest, TheRollerSetsTheDelayAndShowsIt) {
     SCOPED_TRACE(c.roller);
     parts(window).delay_roller->value(c.roller);
     parts(window).delay_roller->do_callback();
-    EXPECT_EQ(cpu().delay, c.delay);
+    EXPECT_EQ(window->run().delay(), c.delay);
     EXPECT_STREQ(parts(window).delay_input->value(), c.shown);
   }
 }
 
 TEST_F(ExecutionControlTest, TypingADelayLeavesTheRollerWhereItIs) {
-  EXPECT_EQ(cpu().delay, 25);
+  EXPECT_EQ(window->run().delay(), 25);
   EXPECT_EQ(parts(window).delay_roller->value(), 0.0);
   parts(window).delay_input->value("300");
   parts(window).delay_input->do_callback();
-  EXPECT_EQ(cpu().delay, 300);
+  EXPECT_EQ(window->run().delay(), 300);
   EXPECT_EQ(parts(window).delay_roller->value(), 0.0);
 }
 

@@ -140,7 +140,7 @@ class RunMonkey : public SimulatorTest {
       ASSERT_FALSE(parts(window).step_button->active());
       ASSERT_FALSE(parts(window).reset_button->active());
       ASSERT_EQ(cpu.halted, 0);
-      if (cpu.delay <= 25) {
+      if (driver.delay() <= 25) {
         const long before = counter.count;
         ASSERT_TRUE(pump_until([&] { return counter.count > before || !driver.running(); }, 2.0))
             << "a running machine does not advance";

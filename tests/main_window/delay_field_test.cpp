@@ -15,6 +15,7 @@
 #include "machine/CPU.h"
 #include "ui/main_window/DelayField.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 #include "ui/main_window/MemoryRegion.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_P(LongDelayTest, TheFieldShowsTheWholeDelayItTook) {
   ASSERT_TRUE(window->program_zoom().Set(c.percent));
   pump_events();
   TypeDelay(c.typed);
-  EXPECT_EQ(window->machine()->delay, c.taken);
+  EXPECT_EQ(window->run().delay(), c.taken);
   EXPECT_EQ(std::string(parts(window).delay_input->value()), std::to_string(c.taken));
   ExpectShownWhole();
 }
@@ -144,7 +145,7 @@ TEST_F(DelayFieldTest, TheRollerShowsItsDelayWhole) {
   parts(window).delay_roller->value(1.0);
   parts(window).delay_roller->do_callback();
   EXPECT_STREQ(parts(window).delay_input->value(), "1000");
-  EXPECT_EQ(window->machine()->delay, 1000);
+  EXPECT_EQ(window->run().delay(), 1000);
   ExpectShownWhole();
 }
 

@@ -13,6 +13,7 @@
 #include "MainWindowParts.h"
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 #include "ui/main_window/MemoryRegion.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_P(NumberFieldTest, TheFieldShowsWhatWasTaken) {
   TypeInto(field, c.typed);
   EXPECT_STREQ(field->value(), c.shown);
   if (c.delay) {
-    EXPECT_EQ(window->machine()->delay, c.taken);
+    EXPECT_EQ(window->run().delay(), c.taken);
   } else {
     window->redraw();
     pump_events();

@@ -77,7 +77,7 @@ class RunDisplayTest : public DisplayTest {
 // A single step is a pause of the run: with Update Mode off too, it shows everything.
 TEST_F(RunDisplayTest, UpdateModeOffStillShowsEachSingleStep) {
   LoadShortProgram();
-  cpu()->delay = 0;
+  window->run().SetDelay(0);
   parts(window).update_mode_button->value(0);
   parts(window).update_mode_button->do_callback();
   parts(window).memory_region->monitor_mode = MemoryRegion::kProgramCounter;
@@ -109,7 +109,7 @@ TEST_F(RunDisplayTest, FastRunShowsTheFinalStateAtItsEnd) {
   for (int update_mode : {1, 0}) {
     SCOPED_TRACE(update_mode);
     LoadScreenFiller();
-    cpu()->delay = 0;
+    window->run().SetDelay(0);
     parts(window).update_mode = update_mode;
     parts(window).memory_region->monitor_mode = MemoryRegion::kVideo;
     click(parts(window).execute_button);
@@ -124,7 +124,7 @@ TEST_F(RunDisplayTest, FastRunShowsTheStoppedStateWhenStopped) {
   for (int update_mode : {1, 0}) {
     SCOPED_TRACE(update_mode);
     LoadScreenFiller();
-    cpu()->delay = 0;
+    window->run().SetDelay(0);
     parts(window).update_mode = update_mode;
     click(parts(window).execute_button);
     // Stop arrives as the user's click would: handled in the event pump of a step.
@@ -145,7 +145,7 @@ TEST_F(RunDisplayTest, FastRunShowsTheStoppedStateWhenStopped) {
 // instruction nothing but the buttons asks for a redraw.
 TEST_F(RunDisplayTest, HeldBackPresentationIsShownWhenTheRunPauses) {
   auto gap = [&] { return Picture{180, 0, 24, 700, read_shown_pixels(window, 180, 0, 24, 700)}; };
-  cpu()->delay = 0;
+  window->run().SetDelay(0);
   cpu()->started = 1;
   cpu()->halted = 0;
   pump_for(0.05);  // a frame has passed since the last presentation

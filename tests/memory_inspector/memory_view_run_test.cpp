@@ -55,7 +55,7 @@ class FollowingRunTest : public MemoryViewTest {
     CPU* cpu = window->machine();
     cpu->program_start = cpu->pc = kProgram;
     cpu->program_end = kProgram + 28;
-    cpu->delay = 0;
+    window->run().SetDelay(0);
     window->run().ProgramLoaded();
   }
 

@@ -132,7 +132,6 @@ TEST_F(HeadlessMachineTest, ReadKeepsTheLastWriteRecord) {
 TEST_F(HeadlessMachineTest, StartsAsConstructed) {
   EXPECT_EQ(cpu->pc, 0);
   EXPECT_EQ(cpu->sp, 2000);
-  EXPECT_EQ(cpu->delay, 25);
   EXPECT_EQ(cpu->halted, 0);
   EXPECT_EQ(cpu->started, 0);
   EXPECT_EQ(cpu->compare, 0);

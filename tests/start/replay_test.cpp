@@ -16,6 +16,7 @@
 #include "main/CaseReplay.h"
 #include "main/ProgramStart.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RunDriver.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(ReplayTest, OpensWithTheCaseSetUpAndStoppedAtTheSubroutine) {
   EXPECT_FALSE(parts(window).stop_button->active());
 
   // Resume runs the subroutine to its return, which ends the run at the program's end.
-  window->machine()->delay = 0;
+  window->run().SetDelay(0);
   click(parts(window).resume_button);
   ASSERT_TRUE(pump_until([&] { return !cpu.started; }));
   EXPECT_EQ(shown(parts(window).sp_output), "2000");

@@ -64,7 +64,6 @@ int continue_headless(CPU& cpu, int limit) {
 }
 
 int run_headless(CPU& cpu, int limit) {
-  cpu.delay = 0;
   cpu.Initialize();
   return continue_headless(cpu, limit);
 }

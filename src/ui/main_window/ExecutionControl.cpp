@@ -86,11 +86,10 @@ void delay_cb(Fl_Widget*, void* data) {
   if (!window || !window->delay_input) return;
   int milliseconds = read_decimal_int(window->delay_input->value());
   if (milliseconds >= 0) {  // a negative delay is ignored
-    window->machine()->delay = milliseconds;
-    window->run().DelayChanged();
+    window->run().SetDelay(milliseconds);
   }
   // The field shows the delay in effect, not text that was read as something else.
-  window->delay_input->ShowDelay(window->machine()->delay);
+  window->delay_input->ShowDelay(window->run().delay());
 }
 
 void delay_roller_cb(Fl_Widget*, void* data) {
@@ -98,6 +97,5 @@ void delay_roller_cb(Fl_Widget*, void* data) {
   if (!window || !window->delay_roller || !window->delay_input) return;
   int milliseconds = static_cast<int>(window->delay_roller->value() * 1000.0);
   window->delay_input->ShowDelay(milliseconds);
-  window->machine()->delay = milliseconds;
-  window->run().DelayChanged();
+  window->run().SetDelay(milliseconds);
 }

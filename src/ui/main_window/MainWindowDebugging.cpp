@@ -145,12 +145,9 @@ void MainWindow::StepBack() {
   ShowHighlights(shown);
   stop_cb(nullptr, this);
   if (replay) {
-    const int delay = cpu->delay;
-    cpu->delay = 0;
     cpu->halted = 0;
     cpu->Step();
     cpu->Halt();
-    cpu->delay = delay;
   }
   stepping_back_ = false;
   ShowRunState();

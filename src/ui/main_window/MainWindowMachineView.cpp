@@ -158,13 +158,13 @@ void MainWindow::ShowMachineChanged() {
 }
 
 bool MainWindow::InFastRun() const {
-  return cpu && cpu->started && !cpu->halted && cpu->delay < kShownDelay;
+  return cpu && cpu->started && !cpu->halted && run_driver->delay() < kShownDelay;
 }
 
 void MainWindow::PresentWhenDue() {
   if (!changes_.any()) return;
   // Only a run the driver paces at a short delay waits for the next frame.
-  const bool fast_run = run_driver && run_driver->running() && cpu && cpu->delay < kShownDelay;
+  const bool fast_run = run_driver && run_driver->running() && run_driver->delay() < kShownDelay;
   if (fast_run && seconds_now() - last_present_ < kFramePeriod) return;
   PresentMachine();
 }

@@ -114,17 +114,18 @@ void RunDriver::Stop() {
   if (state_ == RunState::kRunning) state_ = RunState::kPaused;
 }
 
-void RunDriver::DelayChanged() {
+void RunDriver::SetDelay(int milliseconds) {
+  delay_ = milliseconds;
   if (!running() || !window_->machine()) return;
   Disarm();
-  const double due = last_instruction_ + window_->machine()->delay / 1000.0 - seconds_now();
+  const double due = last_instruction_ + delay_ / 1000.0 - seconds_now();
   ArmNextTurn(due > 0 ? due : 0.0);
 }
 
 void RunDriver::ArmNextTurn(double seconds) {
   // A zero-second timeout would run again before the toolkit looks at any event; the idle
   // callback runs once per turn of the event loop.
-  if (seconds <= 0.0 && window_->machine() && window_->machine()->delay == 0) {
+  if (seconds <= 0.0 && delay_ == 0) {
     if (!Fl::has_idle(cpu_execute, window_)) Fl::add_idle(cpu_execute, window_);
   } else {
     Fl::add_timeout(seconds, cpu_execute, window_);
@@ -141,7 +142,7 @@ void RunDriver::RunTurn() {
   if (!running()) return;
   CPU* cpu = window_->machine();
   if (window_->update_mode == 0) window_->display_enabled = 0;
-  const bool batch = cpu->delay == 0;
+  const bool batch = delay_ == 0;
   const double deadline = seconds_now() + kBatchSeconds;
   for (int executed = 1;; ++executed) {
     if (!MayRun()) {
@@ -172,7 +173,7 @@ void RunDriver::RunTurn() {
   }
   last_instruction_ = seconds_now();
   window_->PresentWhenDue();
-  ArmNextTurn(batch ? 0.0 : cpu->delay / 1000.0);
+  ArmNextTurn(batch ? 0.0 : delay_ / 1000.0);
 }
 
 void RunDriver::StepTurn() {

@@ -32,8 +32,10 @@ class RunDriver {
   void QueueStep();
   // Ends the run chain and drops the queued steps; the machine itself is left as it is.
   void Stop();
+  // The pause between two instructions of a run, in milliseconds; at 0 the run goes on in batches.
   // A new delay paces the next instruction: a pending turn is re-timed from the last instruction.
-  void DelayChanged();
+  int delay() const { return delay_; }
+  void SetDelay(int milliseconds);
 
   RunState state() const { return state_; }
   // Whether a run chain exists.
@@ -79,4 +81,5 @@ class RunDriver {
   MainWindow* window_;
   RunState state_ = RunState::kNoProgram;
   double last_instruction_ = 0;  // seconds on the steady clock
+  int delay_ = 25;               // milliseconds, as the Delay field shows at start
 };
