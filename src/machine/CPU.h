@@ -207,12 +207,6 @@ class CPU {
   void Execute();
   void Resume();
 
-  // --- Memory inspection: the information text of one cell (eight lines) ---
-  // `text` must hold kInfoTextSize bytes; the longest text (a float near its largest value) needs
-  // fewer than 200.
-  static constexpr int kInfoTextSize = 256;
-  void ResolveValues(char* text, int address);
-
   // Writes `length` bytes at an address already tested, warning the journal first so that it
   // can keep the old bytes.
   void WriteMemory(int address, const void* bytes, int length) {

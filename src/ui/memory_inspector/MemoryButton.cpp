@@ -9,6 +9,7 @@
 
 #include "machine/CPU.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/memory_inspector/CellValues.h"
 #include "ui/memory_inspector/MemoryView.h"
 
 MemoryButton::MemoryButton(int x, int y, int w, int h, const char* label)
@@ -47,8 +48,8 @@ int MemoryButton::handle(int event) {
 
 void MemoryButton::Info() {
   if (!view || !view->main_window || !view->main_window->machine() || !view->info_box) return;
-  char text[CPU::kInfoTextSize];
-  view->main_window->machine()->ResolveValues(text, address);
+  char text[kCellValuesTextSize];
+  cell_values_text(*view->main_window->machine(), address, text);
   view->info_box->copy_label(text);
   view->info_box->redraw();
   Fl_Widget* panel[] = {view->byte_input,   view->integer_input, view->float_input,

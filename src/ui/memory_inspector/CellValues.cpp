@@ -1,3 +1,5 @@
+#include "ui/memory_inspector/CellValues.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +27,8 @@ bool in_memory(int address, int width) {
 // Reads memory directly: inspecting a cell is not a machine access and leaves the access record
 // alone. The values are formatted into separate fields first so that a value reaching past the end
 // of memory can read "n/a" instead.
-void CPU::ResolveValues(char* text, int address) {
+void cell_values_text(const CPU& cpu, int address, char* text) {
+  const unsigned char* memory = cpu.memory;
   char ascii[8] = "n/a";
   char character[8] = "n/a";
   char unsigned_short[16], signed_short[16], unsigned_int[16], signed_int[16];
@@ -70,7 +73,7 @@ void CPU::ResolveValues(char* text, int address) {
     std::snprintf(float_text, sizeof float_text, "%s", kNotAvailable);
   }
 
-  std::snprintf(text, kInfoTextSize,
+  std::snprintf(text, kCellValuesTextSize,
                 "Address: %d\nASCII: %s\nChar: %s\nUnsigned Short Int: %s\nShort Int: %s\n"
                 "Unsigned Int: %s\nInt: %s\nFloat: %s\n",
                 address, ascii, character, unsigned_short, signed_short, unsigned_int, signed_int,

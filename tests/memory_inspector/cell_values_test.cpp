@@ -1,4 +1,4 @@
-// The information text of one memory cell, as the machine builds it (no window needed).
+// The information text of one memory cell, as the memory inspector builds it (no window needed).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,12 +6,13 @@
 #include <string>
 
 #include "machine/CPU.h"
+#include "ui/memory_inspector/CellValues.h"
 
 namespace {
 
 std::string info_text(CPU& cpu, int address) {
-  char text[CPU::kInfoTextSize];
-  cpu.ResolveValues(text, address);
+  char text[kCellValuesTextSize];
+  cell_values_text(cpu, address, text);
   return text;
 }
 
@@ -19,7 +20,7 @@ void put_bytes(CPU& cpu, int address, std::initializer_list<unsigned char> bytes
   for (unsigned char b : bytes) cpu.memory[address++] = b;
 }
 
-class ResolveValuesTest : public ::testing::Test {
+class CellValuesTest : public ::testing::Test {
  protected:
   std::unique_ptr<CPU> cpu = std::make_unique<CPU>(nullptr);
 };
@@ -34,7 +35,7 @@ void PrintTo(const Pattern& c, std::ostream* os) {
       << ::testing::PrintToString(c.lines);
 }
 
-class PatternTest : public ResolveValuesTest, public ::testing::WithParamInterface<Pattern> {};
+class PatternTest : public CellValuesTest, public ::testing::WithParamInterface<Pattern> {};
 
 TEST_P(PatternTest, ReadsTheBytesInEveryWay) {
   const Pattern& p = GetParam();
@@ -78,7 +79,7 @@ void PrintTo(const CharName& c, std::ostream* os) {
   *os << c.name;
 }
 
-class CharNameTest : public ResolveValuesTest, public ::testing::WithParamInterface<CharName> {};
+class CharNameTest : public CellValuesTest, public ::testing::WithParamInterface<CharName> {};
 
 TEST_P(CharNameTest, CharLineNamesTheCode) {
   cpu->memory[500] = GetParam().byte;
@@ -108,8 +109,7 @@ void PrintTo(const EndOfMemory& c, std::ostream* os) {
       << ::testing::PrintToString(c.lines);
 }
 
-class EndOfMemoryTest : public ResolveValuesTest,
-                        public ::testing::WithParamInterface<EndOfMemory> {};
+class EndOfMemoryTest : public CellValuesTest, public ::testing::WithParamInterface<EndOfMemory> {};
 
 TEST_P(EndOfMemoryTest, ValuesPastTheEndAreNotAvailable) {
   put_bytes(*cpu, 1048568, {0, 0, 0, 0, 0x41, 0x42, 0x43, 0x44});
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Address: -1\nASCII: n/a\nChar: n/a\nUnsigned Short Int: n/a\n"
                     "Short Int: n/a\nUnsigned Int: n/a\nInt: n/a\nFloat: n/a\n"}));
 
-TEST_F(ResolveValuesTest, InspectingIsNotAMachineAccess) {
+TEST_F(CellValuesTest, InspectingIsNotAMachineAccess) {
   info_text(*cpu, 12345);
   EXPECT_EQ(cpu->last_read, -1);
   EXPECT_EQ(cpu->last_write, -1);
