@@ -1,5 +1,6 @@
 #pragma once
 
+#include "machine/InstructionReport.h"
 #include "machine/MachineObserver.h"
 
 // What the machine changed since a view last presented it. The machine's reports only mark here,
@@ -68,6 +69,8 @@ class MachineChanges final : public MachineObserver {
     if (running) ran_ = true;
   }
   void InstructionFinished() override { instructions_finished_ = true; }
+  // The reports of a whole instruction, marked here one by one without a call between them.
+  void InstructionRan(const InstructionReport& report) override { tell_one_by_one(*this, report); }
   void InstructionStarting(const CPU& cpu) override {
     if (status_observer_) status_observer_->InstructionStarting(cpu);
   }

@@ -196,10 +196,11 @@ class CPU {
   void Exit();
 
   // --- Execution control ---
-  // Executes one instruction; returns 1 when it is end (which changes nothing), else 0. With no
-  // observer attached the instruction comes from the cache of decoded instructions (which tells
-  // an attached journal what it overwrites); otherwise, and wherever the cache does not reach, it
-  // is the plain step.
+  // Executes one instruction; returns 1 when it is end (which changes nothing), else 0. The
+  // instruction comes from the cache of decoded instructions, which tells an attached journal
+  // what it overwrites and an attached observer each instruction in one InstructionReport;
+  // wherever the cache does not reach, and for an observer any instruction it does not write out
+  // or that fails a check, it is the plain step.
   int Step();
   // The plain step: decodes the instruction from memory and tells the observer and the journal
   // everything it does. The decoded step does exactly what this does unwatched.

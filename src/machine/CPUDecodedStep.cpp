@@ -3,14 +3,16 @@
 
 #include "machine/CPU.h"
 #include "machine/DecodedStep.h"
+#include "machine/InstructionReport.h"
 #include "machine/InstructionSet.h"
 
-// The step of a machine no observer watches: each instruction is decoded once into a DecodedStep
-// whose `run` is specialised for its operation and addressing scheme, and executed from there
-// without reading its operation word again. Every check, error, mark and count is the plain step's:
-// the common instructions are written out here for speed, with the plain step's order of reads and
-// checks; every other instruction (and any operand the specialised code does not expect) runs the
-// machine's own member for it, as the plain step does.
+// The decoded step: each instruction is decoded once into a DecodedStep whose `run` is specialised
+// for its operation and addressing scheme, and executed from there without reading its operation
+// word again. Every check, error, mark and count is the plain step's: the common instructions are
+// written out here for speed, with the plain step's order of reads and checks; every other
+// instruction (and any operand the specialised code does not expect) runs the machine's own member
+// for it, as the plain step does. A watched machine runs the common instructions decoded too, as
+// long as they pass their checks, and tells its observer each one in a single InstructionReport.
 
 namespace {
 using Run = DecodedStep::Run;
@@ -195,6 +197,167 @@ int end(CPU&, const DecodedStep&, int) {
   return 1;
 }
 
+// --- The watched machine: the same instructions, each told to the observer in one report. An
+// instruction that would fail a check runs on the plain step instead, which tells the error where
+// it arises; so these first test every check, then change the machine.
+using Kind = InstructionReport::Kind;
+using Place = MachineObserver::Place;
+using Fetch = InstructionReport::Fetch;
+
+// Whether reading the source of this scheme would fail a check.
+template <int kScheme>
+inline bool source_fails(const CPU& cpu, int value) {
+  if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) {
+    if (beyond(value, CPU::kLastWordAddress)) return true;
+    int address;
+    std::memcpy(&address, cpu.memory + value, sizeof address);
+    return beyond(address, CPU::kLastWordAddress);
+  } else if constexpr (kScheme == kDirect || kScheme == kLabelScheme) {
+    return beyond(value, CPU::kLastWordAddress);
+  } else if constexpr (kScheme == kRegisterIndirect) {
+    return beyond(cpu.int_registers[value], CPU::kLastWordAddress);
+  } else {
+    return false;
+  }
+}
+
+// CPU::GetValue as it reads watched, once its checks passed: its reports go into `report`.
+template <int kScheme>
+inline int watched_source(CPU& cpu, int value, InstructionReport& report) {
+  if constexpr (kScheme == kImmediate || kScheme == kStackPointerScheme || kScheme == 9) {
+    return int_source<kScheme>(cpu, value);
+  } else if constexpr (kScheme == kRegisterScheme) {
+    report.Add(Kind::kReadFrom, Place::kIntRegister, value);
+    return cpu.int_registers[value];
+  } else if constexpr (kScheme == kLabelAddress) {
+    report.Add(Kind::kReadFrom, Place::kMemory, 0);
+    return value;
+  } else if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) {
+    report.Add(Kind::kReadFrom, Place::kMemory, 0);
+    const int address = read_int(cpu, value);
+    report.Add(Kind::kMemoryAccessed, Place::kMemory, value);
+    report.Add(Kind::kMemoryAccessed, Place::kMemory, address);
+    return read_int(cpu, address);
+  } else {
+    const int address = kScheme == kRegisterIndirect ? cpu.int_registers[value] : value;
+    report.Add(Kind::kReadFrom, Place::kMemory, 0);
+    report.Add(Kind::kMemoryAccessed, Place::kMemory, address);
+    return read_int(cpu, address);
+  }
+}
+
+// The start of a watched instruction, as the plain step makes it: the journal keeps what the
+// step may change, the observer is warned, and the marks of the last instruction go.
+inline void start_watched(CPU& cpu, int at) {
+  if (ExecutionHistory* journal = cpu.journal()) {
+    journal->StepStarting(at, cpu.compare, cpu.started, cpu.error_code, cpu.instruction_address,
+                          cpu.last_read, cpu.last_write, cpu.last_access);
+  }
+  cpu.observer()->InstructionStarting(cpu);
+  cpu.last_write = cpu.last_read = -1;
+  cpu.instruction_address = at;
+}
+
+template <class Op, int kScheme>
+int watched_int_operation(CPU& cpu, const DecodedStep& step, int pc) {
+  if (source_fails<kScheme>(cpu, step.value)) return cpu.PlainStep();
+  start_watched(cpu, pc);
+  cpu.pc = pc + 7;
+  InstructionReport report;
+  report.address = pc;
+  report.fetch = Fetch::kTwoOperand;
+  const int source = watched_source<kScheme>(cpu, step.value, report);
+  int& reg = cpu.int_registers[step.reg];
+  if (ExecutionHistory* journal = cpu.journal()) journal->KeepIntRegister(step.reg, reg);
+  reg = Op::Apply(reg, source);
+  report.Add(Kind::kRegisterWritten, Place::kIntRegister, step.reg);
+  cpu.observer()->InstructionRan(report);
+  return 0;
+}
+
+template <int kScheme>
+int watched_compare(CPU& cpu, const DecodedStep& step, int pc) {
+  if (source_fails<kScheme>(cpu, step.value)) return cpu.PlainStep();
+  start_watched(cpu, pc);
+  cpu.pc = pc + 7;
+  InstructionReport report;
+  report.address = pc;
+  report.fetch = Fetch::kTwoOperand;
+  const int source = watched_source<kScheme>(cpu, step.value, report);
+  const int difference = wrapping_sub(cpu.int_registers[step.reg], source);
+  cpu.compare = difference == 0 ? 0 : difference > 0 ? 1 : 255;
+  report.Add(Kind::kCompareShown, Place::kMemory, cpu.compare);
+  cpu.observer()->InstructionRan(report);
+  return 0;
+}
+
+template <int kScheme, int kBytes>
+int watched_store(CPU& cpu, const DecodedStep& step, int pc) {
+  const int value = step.value;
+  int address = 0;
+  if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) {
+    if (beyond(value, CPU::kLastWordAddress)) return cpu.PlainStep();
+    std::memcpy(&address, cpu.memory + value, sizeof address);
+    if (beyond(address, CPU::kLastWordAddress)) return cpu.PlainStep();
+  } else if constexpr (kScheme != kRegisterScheme) {
+    address = kScheme == kRegisterIndirect ? cpu.int_registers[value] : value;
+    if (beyond(address, CPU::kLastWordAddress)) return cpu.PlainStep();
+  }
+  start_watched(cpu, pc);
+  cpu.pc = pc + 7;
+  InstructionReport report;
+  report.address = pc;
+  report.fetch = Fetch::kTwoOperand;
+  const int word = cpu.int_registers[step.reg];
+  ExecutionHistory* journal = cpu.journal();
+  if constexpr (kScheme == kRegisterScheme) {
+    // Into a register the whole word goes.
+    report.Add(Kind::kWrittenTo, Place::kIntRegister, value);
+    report.Add(Kind::kReadFrom, Place::kIntRegister, step.reg);
+    if (journal) journal->KeepIntRegister(value, cpu.int_registers[value]);
+    cpu.int_registers[value] = word;
+    report.Add(Kind::kRegisterWritten, Place::kIntRegister, value);
+  } else {
+    if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) cpu.last_read = value;
+    cpu.last_write = cpu.last_access = address;
+    report.Add(Kind::kMemoryAccessed, Place::kMemory, address);
+    report.Add(Kind::kWrittenTo, Place::kMemory, 0);
+    if (journal) journal->KeepMemory(cpu.memory, address, kBytes);
+    if constexpr (kBytes == 4)
+      std::memcpy(cpu.memory + address, &word, sizeof word);
+    else
+      cpu.memory[address] = static_cast<unsigned char>(word);
+    report.Add(Kind::kMemoryWritten, Place::kMemory, address, kBytes);
+    report.Add(Kind::kReadFrom, Place::kIntRegister, step.reg);
+  }
+  cpu.observer()->InstructionRan(report);
+  return 0;
+}
+
+template <class Condition>
+int watched_jump(CPU& cpu, const DecodedStep& step, int pc) {
+  start_watched(cpu, pc);
+  InstructionReport report;
+  report.address = pc;
+  report.fetch = Fetch::kOneOperand;
+  if (Condition::Taken(cpu.compare)) {
+    cpu.pc = step.value;
+    report.Add(Kind::kProgramCounterShown, Place::kMemory, step.value);
+  } else {
+    cpu.pc = pc + 6;
+  }
+  cpu.observer()->InstructionRan(report);
+  return 0;
+}
+
+int watched_end(CPU& cpu, const DecodedStep&, int pc) {
+  start_watched(cpu, pc);
+  InstructionReport report;
+  report.address = pc;
+  cpu.observer()->InstructionRan(report);
+  return 1;
+}
+
 // --- Everything else: the machine's own member for the instruction, as the plain step calls it.
 const InstructionInfo& info_of(const DecodedStep& step) {
   return *instruction_info(instruction_number(static_cast<int>(step.bytes & 0xFFFF)));
@@ -285,6 +448,31 @@ struct Store {
   };
 };
 
+template <class Op>
+struct WatchedOperation {
+  template <int kScheme>
+  struct Handler {
+    static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+      return watched_int_operation<Op, kScheme>(cpu, step, pc);
+    }
+  };
+};
+template <int kScheme>
+struct WatchedCompare {
+  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+    return watched_compare<kScheme>(cpu, step, pc);
+  }
+};
+template <int kBytes>
+struct WatchedStore {
+  template <int kScheme>
+  struct Handler {
+    static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+      return watched_store<kScheme, kBytes>(cpu, step, pc);
+    }
+  };
+};
+
 bool names_register(int scheme) {
   return scheme == kRegisterScheme || scheme == kRegisterIndirect;
 }
@@ -339,6 +527,55 @@ Run one_operand_run(const DecodedInstruction& instruction) {
   return &one_operand_member;
 }
 
+// The watched machine's run of an instruction: the plain step for all but the common ones.
+Run watched_two_operand_run(const DecodedInstruction& instruction) {
+  const auto member = instruction.info->two_operand;
+  const int scheme = instruction.scheme;
+  if (names_register(scheme) && !valid_register(instruction.value)) return &plain;
+  if (member == &CPU::Load) return for_scheme<WatchedOperation<LoadOp>::Handler>(scheme);
+  if (member == &CPU::BLoad) return for_scheme<WatchedOperation<BLoadOp>::Handler>(scheme);
+  if (member == &CPU::Add) return for_scheme<WatchedOperation<AddOp>::Handler>(scheme);
+  if (member == &CPU::Sub) return for_scheme<WatchedOperation<SubOp>::Handler>(scheme);
+  if (member == &CPU::Mult) return for_scheme<WatchedOperation<MultOp>::Handler>(scheme);
+  if (member == &CPU::Or) return for_scheme<WatchedOperation<OrOp>::Handler>(scheme);
+  if (member == &CPU::And) return for_scheme<WatchedOperation<AndOp>::Handler>(scheme);
+  if (member == &CPU::XOr) return for_scheme<WatchedOperation<XOrOp>::Handler>(scheme);
+  if (member == &CPU::Not) return for_scheme<WatchedOperation<NotOp>::Handler>(scheme);
+  if (member == &CPU::ShiftL) return for_scheme<WatchedOperation<ShiftLOp>::Handler>(scheme);
+  if (member == &CPU::ShiftR) return for_scheme<WatchedOperation<ShiftROp>::Handler>(scheme);
+  if (member == &CPU::Cmp) return for_scheme<WatchedCompare>(scheme);
+  const bool place = names_register(scheme) || scheme == kIndirect || scheme == kDirect ||
+                     scheme == kLabelScheme || scheme == kLabelIndirect;
+  if (member == &CPU::Store && place) return for_scheme<WatchedStore<4>::Handler>(scheme);
+  if (member == &CPU::BStore && place) return for_scheme<WatchedStore<1>::Handler>(scheme);
+  return &plain;
+}
+
+Run watched_one_operand_run(const DecodedInstruction& instruction) {
+  const auto member = instruction.info->jump;
+  if (!member || beyond(instruction.value, CPU::kLastProgramCounter)) return &plain;
+  if (member == &CPU::Jmp) return &watched_jump<Always>;
+  if (member == &CPU::IfEq) return &watched_jump<IfEqual>;
+  if (member == &CPU::IfGt) return &watched_jump<IfGreater>;
+  if (member == &CPU::IfLt) return &watched_jump<IfLess>;
+  if (member == &CPU::IfNe) return &watched_jump<IfNotEqual>;
+  return &plain;
+}
+
+Run watched_run_for(const DecodedInstruction& instruction) {
+  const InstructionInfo* info = instruction.info;
+  if (!info) return &plain;
+  switch (info->form) {
+    case InstructionForm::kTwoOperand:
+      return valid_register(instruction.reg) ? watched_two_operand_run(instruction) : &plain;
+    case InstructionForm::kOneOperand:
+      return watched_one_operand_run(instruction);
+    case InstructionForm::kNoOperand:
+      return info->number == kEndInstruction ? &watched_end : &plain;
+  }
+  return &plain;
+}
+
 template <bool kJournal>
 Run run_for(const DecodedInstruction& instruction) {
   const InstructionInfo* info = instruction.info;
@@ -364,11 +601,11 @@ void decode(DecodedStep& step, const CPU& cpu, int address, std::uint64_t bytes)
   step.reg = instruction.reg;
   step.run = run_for<false>(instruction);
   step.journaled = run_for<true>(instruction);
+  step.watched = watched_run_for(instruction);
 }
 }  // namespace
 
 int CPU::Step() {
-  if (observer_) return PlainStep();
   if (halted) return 0;
   const int at = pc;
   if (at < program_start || at > program_end || beyond(at, kLastDecodedAddress)) return PlainStep();
@@ -387,6 +624,7 @@ int CPU::Step() {
   std::memcpy(&bytes, memory + at, sizeof bytes);
   if (((bytes & step.mask) | DecodedStep::kDecodedMark) != step.bytes)
     decode(step, *this, at, bytes);
+  if (observer_) return step.watched(*this, step, at);
   if (journal_) {
     if (step.journaled == &plain) return PlainStep();
     journal_->StepStarting(at, compare, started, error_code, instruction_address, last_read,

@@ -4,7 +4,7 @@
 
 class CPU;
 
-// One instruction as an unwatched machine executes it: decoded once from the bytes at its address
+// One instruction as the machine executes it: decoded once from the bytes at its address
 // and kept together with those bytes. Before every use the bytes in memory are compared with the
 // kept ones, so any write there (by the program itself, the assembler, an edit in the memory
 // inspector, Back) sends the instruction through the decoder again: a program that changes its own
@@ -19,6 +19,7 @@ struct DecodedStep {
   std::uint64_t mask;  // which of the eight bytes are the instruction's
   Run run;
   Run journaled;  // the same, telling the attached journal what it overwrites
+  Run watched;    // the same, telling the journal and the attached observer
   int value;      // the operand value
   int reg;        // the register byte, read as a signed byte
 

@@ -1,13 +1,14 @@
 #pragma once
 
 class CPU;
+struct InstructionReport;
 
 // Whoever watches the machine: the main window that shows it, a tracer. The machine reports every
 // change the user can see, and tells when an instruction is about to run, so that an observer can
 // see the state it starts from. (The old values that "Back" needs go to the journal, not here.)
-// Every report has an empty default: an observer overrides only what it needs. The machine calls
-// its observer only when one is attached, so a run nobody watches costs one pointer test per
-// report.
+// Every report but InstructionRan has an empty default: an observer overrides only what it needs.
+// The machine calls its observer only when one is attached, so a run nobody watches costs one
+// pointer test per report.
 class MachineObserver {
  public:
   // The ends of a data flow: memory, or a register of either file (by its number).
@@ -44,6 +45,10 @@ class MachineObserver {
   virtual void Running(bool /*running*/) {}
   // The step is over: the instruction ran, or was refused with an error.
   virtual void InstructionFinished() {}
+  // The decoded step's one report for a whole instruction, after InstructionStarting: by default
+  // told as the reports the plain step makes, from Running(true) to Running(false), in its order.
+  // An observer that only marks changes takes it in one call.
+  virtual void InstructionRan(const InstructionReport& report);
   virtual void Halted() {}
   // An error with its code stopped the machine; code 0 clears the error indication.
   virtual void ErrorRaised(int /*code*/) {}

@@ -50,6 +50,9 @@ void ObserverList::Running(bool running) {
 void ObserverList::InstructionFinished() {
   for (MachineObserver* o : observers_) o->InstructionFinished();
 }
+void ObserverList::InstructionRan(const InstructionReport& report) {
+  for (MachineObserver* o : observers_) o->InstructionRan(report);
+}
 void ObserverList::Halted() {
   for (MachineObserver* o : observers_) o->Halted();
 }

@@ -25,6 +25,7 @@ class ObserverList : public MachineObserver {
   void MemoryAccessed(int address) override;
   void Running(bool running) override;
   void InstructionFinished() override;
+  void InstructionRan(const InstructionReport& report) override;
   void Halted() override;
   void ErrorRaised(int code) override;
   void Exited() override;

@@ -15,10 +15,12 @@
 
 #include "MachineCode.h"
 #include "MachineComparison.h"
+#include "display/MachineChanges.h"
 #include "machine/CPU.h"
 #include "machine/ExecutionHistory.h"
 #include "machine/InstructionSet.h"
 #include "machine/MachineObserver.h"
+#include "machine/ObserverList.h"
 #include "runner/HeadlessRunner.h"
 
 namespace {
@@ -38,6 +40,7 @@ struct Kind {
   bool resume_after_errors;            // a halted machine resumed, its first error kept
   int programs;
   bool journal = false;  // Back's journal attached to both, and each run undone step by step
+  bool watched = false;  // an observer attached to both: each is told the same
 };
 
 void PrintTo(const Kind& kind, std::ostream* os) {
@@ -48,13 +51,109 @@ std::string case_name(const ::testing::TestParamInfo<Kind>& info) {
   return info.param.name;
 }
 
+// Every report an observer is told, in order, with what it carries; the start of an instruction
+// with the program counter and comparison result the machine then holds.
+class ReportLog : public MachineObserver {
+ public:
+  struct Entry {
+    char report;
+    int a, b;
+    bool operator==(const Entry& o) const { return report == o.report && a == o.a && b == o.b; }
+  };
+  std::vector<Entry> entries;
+
+  void InstructionStarting(const CPU& cpu) override { Add('S', cpu.pc, cpu.compare); }
+  void MemoryWritten(int address, int length) override { Add('M', address, length); }
+  void RegisterWritten(Place file, int reg) override { Add('W', Number(file), reg); }
+  void RegisterInitialized(Place file, int reg) override { Add('I', Number(file), reg); }
+  void ProgramCounterShown(int pc) override { Add('P', pc, 0); }
+  void StackPointerShown(int sp) override { Add('s', sp, 0); }
+  void CompareShown(unsigned char compare) override { Add('C', compare, 0); }
+  void MarksCleared() override { Add('0', 0, 0); }
+  void ReadFrom(Place place, int index) override { Add('r', Number(place), index); }
+  void WrittenTo(Place place, int index) override { Add('w', Number(place), index); }
+  void MemoryAccessed(int address) override { Add('A', address, 0); }
+  void Running(bool running) override { Add('R', running, 0); }
+  void InstructionFinished() override { Add('F', 0, 0); }
+  void Halted() override { Add('H', 0, 0); }
+  void ErrorRaised(int code) override { Add('E', code, 0); }
+  void Exited() override { Add('X', 0, 0); }
+  void Initialized() override { Add('N', 0, 0); }
+
+ private:
+  static int Number(Place place) { return static_cast<int>(place); }
+  void Add(char report, int a, int b) { entries.push_back({report, a, b}); }
+};
+
+std::string text_of(const std::vector<ReportLog::Entry>& entries) {
+  std::string text;
+  for (const ReportLog::Entry& e : entries)
+    text += std::string(1, e.report) + "(" + std::to_string(e.a) + "," + std::to_string(e.b) + ") ";
+  return text;
+}
+
+// What a view presents from the record of changes.
+std::vector<int> marks_of(const MachineChanges& c) {
+  using Place = MachineObserver::Place;
+  return {c.any(),
+          static_cast<int>(c.registers_changed(Place::kIntRegister)),
+          static_cast<int>(c.registers_changed(Place::kFloatRegister)),
+          c.latest_written(Place::kIntRegister),
+          c.latest_written(Place::kFloatRegister),
+          c.memory_changed(),
+          c.video_low(),
+          c.video_high(),
+          c.instructions_finished(),
+          c.ran(),
+          c.lit_compare(),
+          c.running(),
+          c.read_end().marked,
+          static_cast<int>(c.read_end().place),
+          c.read_end().index,
+          c.write_end().marked,
+          static_cast<int>(c.write_end().place),
+          c.write_end().index,
+          c.access_address()};
+}
+
+// An observer of one machine: the log of its reports and the record of changes a view keeps.
+struct Watcher {
+  ReportLog log;
+  MachineChanges changes;
+  ObserverList both;
+  Watcher() {
+    both.Add(&log);
+    both.Add(&changes);
+  }
+};
+
 // Two machines that must stay alike: one steps decoded, the other plainly.
 struct Pair {
   std::unique_ptr<CPU> fast = std::make_unique<CPU>(nullptr);
   std::unique_ptr<CPU> plain = std::make_unique<CPU>(nullptr);
   ExecutionHistory fast_journal{std::size_t{1} << 20};
   ExecutionHistory plain_journal{std::size_t{1} << 20};
+  Watcher fast_watcher;
+  Watcher plain_watcher;
 };
+
+// After a step: the two observers were told the same and keep the same marks.
+std::string told_differently(Pair& pair) {
+  Watcher& fast = pair.fast_watcher;
+  Watcher& plain = pair.plain_watcher;
+  std::string difference;
+  if (fast.log.entries != plain.log.entries) {
+    difference = "decoded told " + text_of(fast.log.entries) + "\n   plain told " +
+                 text_of(plain.log.entries);
+  } else if (marks_of(fast.changes) != marks_of(plain.changes)) {
+    difference = "the records of changes differ";
+  }
+  fast.log.entries.clear();
+  plain.log.entries.clear();
+  fast.changes.Presented();
+  plain.changes.Presented();
+  return difference;
+}
 
 // Undoes the two runs step by step: the journals must hold the same and give back the same.
 void back_side_by_side(Pair& pair, const Kind& kind, int program) {
@@ -205,6 +304,7 @@ int run_side_by_side(Pair& pair, const Kind& kind, RandomPrograms& random, int p
     cpu->program_start = origin;
     cpu->program_end = same.Write(*cpu, kind, origin, count);
     cpu->SetJournal(nullptr);
+    cpu->SetObserver(nullptr);
     cpu->Initialize();
     same.State(*cpu);
     if (same.Percent(10)) cpu->pc = same.Value({});  // a program counter anywhere
@@ -215,6 +315,10 @@ int run_side_by_side(Pair& pair, const Kind& kind, RandomPrograms& random, int p
     fast.SetJournal(&pair.fast_journal);
     plain.SetJournal(&pair.plain_journal);
   }
+  if (kind.watched) {
+    fast.SetObserver(&pair.fast_watcher.both);
+    plain.SetObserver(&pair.plain_watcher.both);
+  }
   const int high = std::min(origin, kComparedHigh);
   int steps = 0;
   for (; steps < 400; ++steps) {
@@ -222,6 +326,7 @@ int run_side_by_side(Pair& pair, const Kind& kind, RandomPrograms& random, int p
     const int plain_ended = plain.PlainStep();
     std::string difference = first_difference(fast, plain, 0, kComparedLow);
     if (difference.empty()) difference = first_difference(fast, plain, high, CPU::kMemorySize);
+    if (difference.empty() && kind.watched) difference = told_differently(pair);
     if (!difference.empty() || fast_ended != plain_ended) {
       ADD_FAILURE() << kind.name << " program " << program << ", step " << steps << ": "
                     << (difference.empty() ? "the end differs" : difference);
@@ -285,7 +390,19 @@ INSTANTIATE_TEST_SUITE_P(
              false,
              300,
              true},
-        Kind{"AnythingWithTheJournal", {}, 10, 5, false, true, 300, true}),
+        Kind{"AnythingWithTheJournal", {}, 10, 5, false, true, 300, true},
+        Kind{"IntegerProgramsWatched",
+             {"load",   "bload", "add",  "sub",  "mult", "or",   "and", "xor",   "not",    "shiftl",
+              "shiftr", "cmp",   "ifeq", "ifgt", "iflt", "ifne", "jmp", "store", "bstore", "end"},
+             0,
+             0,
+             false,
+             false,
+             400,
+             false,
+             true},
+        Kind{"AnythingWatchedWithTheJournal", {}, 10, 5, false, true, 300, true, true},
+        Kind{"WatchedAtTheEndOfMemory", {}, 5, 5, true, true, 200, true, true}),
     case_name);
 
 // --- What a user of the decoded step sees in particular cases ---

@@ -9,6 +9,7 @@
 #include <FL/Fl_Repeat_Button.H>
 #include <FL/Fl_Roller.H>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -255,7 +256,8 @@ TEST_F(ExecutionControlTest, ExecuteAfterAnErrorRunsOnlyOneDriverChain) {
   int steps_after_end = 0;
   bool second_run = false;
   // The stack depth at the start of each step: a second chain would run its steps nested in the
-  // first, deeper down.
+  // first, far deeper down than the frame or two by which a plain and a decoded step differ.
+  constexpr std::ptrdiff_t kNestedChain = 256;
   const char* first_run_depth = nullptr;
   bool second_run_deeper = false;
   StepWatcher watcher;
@@ -264,11 +266,14 @@ TEST_F(ExecutionControlTest, ExecuteAfterAnErrorRunsOnlyOneDriverChain) {
   UserScript user(window);
   user.observe([&] {
     if (!second_run) {
-      if (watcher.last_depth) first_run_depth = watcher.last_depth;
+      if (watcher.last_depth && (!first_run_depth || watcher.last_depth < first_run_depth))
+        first_run_depth = watcher.last_depth;
       return;
     }
     if (cpu().started == 0 && window->run().running()) ++steps_after_end;
-    if (watcher.last_depth && watcher.last_depth != first_run_depth) second_run_deeper = true;
+    if (watcher.last_depth && first_run_depth &&
+        first_run_depth - watcher.last_depth > kNestedChain)
+      second_run_deeper = true;
   });
   user.when([] { return true; }, [&] { parts(window).execute_button->do_callback(); })
       .when([&] { return cpu().halted == 1; }, [] {})
