@@ -12,12 +12,14 @@
 #include <FL/x.H>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +33,24 @@
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/RunDriver.h"
 #include "ui/main_window/SourceView.h"
+
+// Every allocation through operator new in this program is counted, so that a run can show it
+// allocates nothing per instruction.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
 
 namespace {
 
@@ -221,7 +241,7 @@ struct Clocks {
 // program headless, then in the window with "Update Mode" off, then on. The counters give each
 // speed in instructions per second of wall-clock time, and the window's two as percentages of the
 // headless one, by wall-clock time and by this process's processor time (the X server's work not
-// counted).
+// counted), and the allocations made during the window's runs per instruction.
 void BM_WindowShareOfHeadless(benchmark::State& state) {
   MainWindow* window = simulator();
   const Program program = screen_filler(3);
@@ -229,16 +249,21 @@ void BM_WindowShareOfHeadless(benchmark::State& state) {
   program.Load(window);
   settle();
   Clocks headless{0, 0}, off{0, 0}, on{0, 0};
+  long allocations_off = 0, allocations_on = 0;
   for (auto _ : state) {
     Clocks start = Clocks::Now();
     if (program.RunHeadless() != instructions) state.SkipWithError("the headless run differs");
     headless += Clocks::Now() - start;
     start = Clocks::Now();
+    long before = allocations.load();
     run_to_end(window, 0);
     off += Clocks::Now() - start;
+    allocations_off += allocations.load() - before;
     start = Clocks::Now();
+    before = allocations.load();
     run_to_end(window, 1);
     on += Clocks::Now() - start;
+    allocations_on += allocations.load() - before;
   }
   settle();
   const double count = static_cast<double>(instructions) * static_cast<double>(state.iterations());
@@ -249,6 +274,11 @@ void BM_WindowShareOfHeadless(benchmark::State& state) {
   state.counters["update_on_percent"] = 100.0 * headless.wall / on.wall;
   state.counters["update_off_cpu_percent"] = 100.0 * headless.processor / off.processor;
   state.counters["update_on_cpu_percent"] = 100.0 * headless.processor / on.processor;
+  // Allocations of a whole run (its start, its frames) over its instructions: far below one.
+  state.counters["update_off_allocations_per_instruction"] =
+      static_cast<double>(allocations_off) / count;
+  state.counters["update_on_allocations_per_instruction"] =
+      static_cast<double>(allocations_on) / count;
 }
 BENCHMARK(BM_WindowShareOfHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

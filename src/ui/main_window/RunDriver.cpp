@@ -14,8 +14,9 @@ namespace {
 // and handle events: a click is answered within a few milliseconds, and the run still spends
 // nearly all its time executing.
 constexpr double kBatchSeconds = 0.004;
-// The clock is read once per this many instructions of a batch.
-constexpr int kInstructionsPerClockRead = 16;
+// The clock is read once per this many instructions of a batch: a reading costs as much as
+// several decoded instructions, and even a thousand plain steps end well within a batch.
+constexpr int kInstructionsPerClockRead = 1024;
 }  // namespace
 
 RunDriver::RunDriver(MainWindow* window) : window_(window) {}
