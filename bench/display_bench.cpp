@@ -71,7 +71,7 @@ class Program {
     const int number = number_of(mnemonic);
     const InstructionInfo* info = instruction_info(number);
     const int at = next_;
-    code_.push_back({at, number * 10 + scheme, reg, value, info->form});
+    code_.push_back({at, make_operation_word(number, scheme), reg, value, info->form});
     lines_.push_back({at, static_cast<int>(text_.size())});
     text_ += line + "\n";
     next_ += instruction_length(info->form);
@@ -83,17 +83,9 @@ class Program {
     CPU* cpu = window->machine();
     Assembler* assembler = window->assembled_program();
     cpu->ClearMemory();
-    for (const Code& c : code_) {
-      cpu->memory[c.at] = static_cast<unsigned char>(c.word);
-      cpu->memory[c.at + 1] = static_cast<unsigned char>(c.word >> 8);
-      int at = c.at + 2;
-      if (c.form == InstructionForm::kTwoOperand)
-        cpu->memory[at++] = static_cast<unsigned char>(c.reg);
-      if (c.form != InstructionForm::kNoOperand) std::memcpy(cpu->memory + at, &c.value, 4);
-    }
-    delete[] assembler->source_copy;
-    assembler->source_copy = new char[text_.size() + 1];
-    std::memcpy(assembler->source_copy, text_.c_str(), text_.size() + 1);
+    for (const Code& c : code_)
+      encode_instruction(cpu->memory, c.at, c.form, c.word, c.reg, c.value);
+    assembler->KeepText(text_);
     assembler->source_map.ClearAll();
     for (const Line& l : lines_) assembler->source_map.At(l.at).line = l.position;
     cpu->program_start = cpu->pc = kOrigin;
@@ -108,14 +100,8 @@ class Program {
   // runner does; returns the instructions executed.
   long RunHeadless() const {
     CPU* cpu = new CPU(nullptr);
-    for (const Code& c : code_) {
-      cpu->memory[c.at] = static_cast<unsigned char>(c.word);
-      cpu->memory[c.at + 1] = static_cast<unsigned char>(c.word >> 8);
-      int at = c.at + 2;
-      if (c.form == InstructionForm::kTwoOperand)
-        cpu->memory[at++] = static_cast<unsigned char>(c.reg);
-      if (c.form != InstructionForm::kNoOperand) std::memcpy(cpu->memory + at, &c.value, 4);
-    }
+    for (const Code& c : code_)
+      encode_instruction(cpu->memory, c.at, c.form, c.word, c.reg, c.value);
     cpu->program_start = kOrigin;
     cpu->program_end = code_.back().at;
     cpu->Initialize();

@@ -21,22 +21,14 @@ int number_of(const char* mnemonic) {
   std::abort();
 }
 
-void put_word16(CPU& cpu, int address, int value) {
-  cpu.memory[address] = static_cast<unsigned char>(value);
-  cpu.memory[address + 1] = static_cast<unsigned char>(value >> 8);
-}
-
 int two(CPU& cpu, int at, const char* mnemonic, int scheme, int reg, int value) {
-  put_word16(cpu, at, number_of(mnemonic) * 10 + scheme);
-  cpu.memory[at + 2] = static_cast<unsigned char>(reg);
-  std::memcpy(cpu.memory + at + 3, &value, 4);
-  return at + 7;
+  return at + encode_instruction(cpu.memory, at, InstructionForm::kTwoOperand,
+                                 make_operation_word(number_of(mnemonic), scheme), reg, value);
 }
 
 int one(CPU& cpu, int at, const char* mnemonic, int scheme, int value) {
-  put_word16(cpu, at, number_of(mnemonic) * 10 + scheme);
-  std::memcpy(cpu.memory + at + 2, &value, 4);
-  return at + 6;
+  return at + encode_instruction(cpu.memory, at, InstructionForm::kOneOperand,
+                                 make_operation_word(number_of(mnemonic), scheme), 0, value);
 }
 
 void finish(CPU& cpu, int last) {

@@ -19,27 +19,15 @@ namespace {
 constexpr int kOrigin = CPU::kProgramOrigin;
 constexpr int kData = 20000;
 
-void put_word16(CPU& cpu, int address, int value) {
-  cpu.memory[address] = static_cast<unsigned char>(value);
-  cpu.memory[address + 1] = static_cast<unsigned char>(value >> 8);
-}
-
-void put_int(CPU& cpu, int address, int value) {
-  std::memcpy(cpu.memory + address, &value, 4);
-}
-
 // Appends a two-operand instruction and returns the address after it.
 int two(CPU& cpu, int at, int number, int scheme, int reg, int value) {
-  put_word16(cpu, at, number * 10 + scheme);
-  cpu.memory[at + 2] = static_cast<unsigned char>(reg);
-  put_int(cpu, at + 3, value);
-  return at + 7;
+  return at + encode_instruction(cpu.memory, at, InstructionForm::kTwoOperand,
+                                 make_operation_word(number, scheme), reg, value);
 }
 
 int one(CPU& cpu, int at, int number, int scheme, int value) {
-  put_word16(cpu, at, number * 10 + scheme);
-  put_int(cpu, at + 2, value);
-  return at + 6;
+  return at + encode_instruction(cpu.memory, at, InstructionForm::kOneOperand,
+                                 make_operation_word(number, scheme), 0, value);
 }
 
 // A counting loop with a typical mix: register, immediate and memory operands, a comparison and

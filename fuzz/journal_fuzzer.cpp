@@ -64,16 +64,14 @@ std::vector<unsigned char> program_from(Input& in) {
   for (int i = 0; i < count; ++i) {
     const InstructionInfo& info = instruction_table[in.byte() % kInstructionCount];
     const unsigned scheme_byte = in.byte();
-    const int word = info.number * 10 + static_cast<int>((scheme_byte & 0x7f) % 10);
-    code.push_back(static_cast<unsigned char>(word));
-    code.push_back(static_cast<unsigned char>(word >> 8));
-    const unsigned reg = in.byte() % CPU::kRegisterCount;
-    if (info.form == InstructionForm::kTwoOperand) code.push_back(static_cast<unsigned char>(reg));
+    const int word = make_operation_word(info.number, static_cast<int>((scheme_byte & 0x7f) % 10));
+    const int reg = static_cast<int>(in.byte() % CPU::kRegisterCount);
     // A value in memory most of the time, so that reads, writes and jumps mostly succeed.
     std::uint32_t value = in.word32();
     if (!(scheme_byte & 0x80)) value %= CPU::kMemorySize;
-    if (info.form != InstructionForm::kNoOperand)
-      for (int b = 0; b < 4; ++b) code.push_back(static_cast<unsigned char>(value >> (8 * b)));
+    unsigned char bytes[7];
+    const int length = encode_instruction(bytes, 0, info.form, word, reg, static_cast<int>(value));
+    code.insert(code.end(), bytes, bytes + length);
   }
   return code;
 }

@@ -56,14 +56,6 @@ int operand_value(int scheme, int value) {
   return letter ? value - 'A' : value;
 }
 
-void put_word(unsigned char* memory, int address, int word) {
-  memory[address] = static_cast<unsigned char>(word);
-  memory[address + 1] = static_cast<unsigned char>(word >> 8);
-}
-void put_int(unsigned char* memory, int address, int value) {
-  unsigned bits = static_cast<unsigned>(value);
-  for (int i = 0; i < 4; ++i) memory[address + i] = static_cast<unsigned char>(bits >> (8 * i));
-}
 int get_int(const unsigned char* memory, int address) {
   unsigned bits = 0;
   for (int i = 0; i < 4; ++i) bits |= static_cast<unsigned>(memory[address + i]) << (8 * i);
@@ -98,8 +90,7 @@ AssemblyResult Assembler::Assemble(CPU* machine, std::string_view text) {
     refused.error = 1;
     return refused;
   }
-  char* copy = new (std::nothrow) char[text.size() + 1];
-  if (!copy) {
+  if (!KeepText(text)) {
     // The previous program and its text stay as they were.
     AssemblyResult refused;
     refused.error = 1;
@@ -107,12 +98,18 @@ AssemblyResult Assembler::Assemble(CPU* machine, std::string_view text) {
     if (message_sink) message_sink(refused.message.c_str(), message_context);
     return refused;
   }
+  Assemble(machine, source_copy);
+  return Result();
+}
+
+bool Assembler::KeepText(std::string_view text) {
+  char* copy = new (std::nothrow) char[text.size() + 1];
+  if (!copy) return false;
   if (!text.empty()) std::memcpy(copy, text.data(), text.size());
   copy[text.size()] = '\0';
   delete[] source_copy;
   source_copy = copy;
-  Assemble(machine, source_copy);
-  return Result();
+  return true;
 }
 
 AssemblyResult Assembler::Result() const {
@@ -230,7 +227,7 @@ const char* Assembler::Statement(const char* text, bool* end_seen) {
     // "stack", "rest", "exit" and "end" swallow the one character behind them; a comment may
     // follow them on their line, other text is read as a statement of its own.
     if (!Fits(text, 2)) return p;
-    put_word(cpu->memory, next_address, base);
+    put_operation_word(cpu->memory, next_address, base);
     cpu->program_end = next_address;
     next_address += 2;
     if (info->number == kEndInstruction) *end_seen = true;
@@ -278,14 +275,14 @@ const char* Assembler::DataDirective(const char* text) {
     next_address += 1;
   } else if (kind == DirectiveKind::kInt) {
     if (!Fits(text, 4)) return text;
-    put_int(cpu->memory, next_address, read_decimal_int(number));
+    put_int32(cpu->memory, next_address, read_decimal_int(number));
     next_address += 4;
   } else if (kind == DirectiveKind::kFloat) {
     if (!Fits(text, 4)) return text;
     float value = to_single(read_decimal_double(number));
     int bits;
     std::memcpy(&bits, &value, sizeof bits);
-    put_int(cpu->memory, next_address, bits);
+    put_int32(cpu->memory, next_address, bits);
     next_address += 4;
   } else {
     int count = read_decimal_int(number);
@@ -337,10 +334,9 @@ const char* Assembler::TwoArgument(const char* text, unsigned short base) {
     return p;
   }
   if (!RecordReference(operand.scheme, p, operand.value) || !Fits(p, 7)) return p;
-  put_word(cpu->memory, next_address, base + operand.scheme);
-  cpu->memory[next_address + 2] = static_cast<unsigned char>(reg);
-  put_int(cpu->memory, next_address + 3, operand_value(operand.scheme, operand.value));
-  next_address += 7;
+  next_address +=
+      encode_instruction(cpu->memory, next_address, InstructionForm::kTwoOperand,
+                         base + operand.scheme, reg, operand_value(operand.scheme, operand.value));
   return skip_to_line_end(p);
 }
 
@@ -352,16 +348,16 @@ const char* Assembler::OneArgument(const char* text, unsigned short base) {
     return p;
   }
   if (!RecordReference(operand.scheme, p, operand.value) || !Fits(p, 6)) return p;
-  put_word(cpu->memory, next_address, base + operand.scheme);
-  put_int(cpu->memory, next_address + 2, operand_value(operand.scheme, operand.value));
-  next_address += 6;
+  next_address +=
+      encode_instruction(cpu->memory, next_address, InstructionForm::kOneOperand,
+                         base + operand.scheme, 0, operand_value(operand.scheme, operand.value));
   return skip_to_line_end(p);
 }
 
 const char* Assembler::NoArgument(const char* text, unsigned short code) {
   const char* p = skip_blanks(text);
   if (!Fits(p, 2)) return p;
-  put_word(cpu->memory, next_address, code);
+  put_operation_word(cpu->memory, next_address, code);
   next_address += 2;
   return skip_to_line_end(p);
 }
@@ -418,7 +414,7 @@ void Assembler::ReplaceLabel(int address) {
   const char* name = source_copy + unfilled_label_position(value);
   int length = name_length(name);
   if (const Label* label = FindLabel(std::string_view(name, static_cast<size_t>(length)))) {
-    put_int(cpu->memory, address, label->address);
+    put_int32(cpu->memory, address, label->address);
     return;
   }
   // The operand stays unfilled, as before; the user hears of it as a warning.

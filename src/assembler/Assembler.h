@@ -71,6 +71,10 @@ class Assembler {
   // Takes its own copy of text, which source_copy then holds for the source map and the label
   // references, and assembles it into the machine's memory. Messages also go to the sink.
   AssemblyResult Assemble(CPU* cpu, std::string_view text);
+  // Takes its own copy of text as source_copy without assembling it, for a program placed in
+  // memory by other means whose source map is filled in by hand. Returns false, keeping the
+  // previous text, when there is no memory for the copy.
+  bool KeepText(std::string_view text);
   // Assembles the zero-terminated text, which must be source_copy itself: the source map and the
   // label references hold positions in it. Returns 0 on success, 1 after an error (any other text
   // is refused with 1 and changes nothing).

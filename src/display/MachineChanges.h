@@ -2,6 +2,7 @@
 
 #include "machine/InstructionReport.h"
 #include "machine/MachineObserver.h"
+#include "machine/VideoMemory.h"
 
 // What the machine changed since a view last presented it. The machine's reports only mark here,
 // in constant time, with no text formatted and nothing allocated; the view presents from the
@@ -141,7 +142,7 @@ class MachineChanges final : public MachineObserver {
   void MarkAll();
 
  private:
-  static constexpr int kVideoEnd = 2000;
+  static constexpr int kVideoEnd = video_memory::kSize;
   static int Bank(Place file) { return file == Place::kFloatRegister ? 1 : 0; }
   static bool Valid(Place file, int reg) { return file != Place::kMemory && reg >= 0 && reg < 8; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "machine/CPU.h"
 
 // The Zib machine-code format, defined once for the assembler, the machine and every display.
@@ -70,6 +72,32 @@ const InstructionInfo* instruction_at(const char* text);
 // Bytes an instruction of this form occupies: 2, 6 or 7.
 inline int instruction_length(InstructionForm form) {
   return form == InstructionForm::kTwoOperand ? 7 : form == InstructionForm::kOneOperand ? 6 : 2;
+}
+
+// --- Writing the format: the assembler and everything else that places machine code. ---
+
+inline int make_operation_word(int number, int scheme) {
+  return number * 10 + scheme;
+}
+inline void put_operation_word(unsigned char* memory, int address, int word) {
+  memory[address] = static_cast<unsigned char>(word);
+  memory[address + 1] = static_cast<unsigned char>(word >> 8);
+}
+// A 32-bit value as the machine reads it: an operand value, or a data word.
+inline void put_int32(unsigned char* memory, int address, int value) {
+  std::memcpy(memory + address, &value, sizeof value);
+}
+// Writes an instruction of the given form at address: its operation word, then the register byte
+// of a two-operand instruction and the operand value of a one- or two-operand one. All of its
+// instruction_length(form) bytes must lie in memory; returns that length.
+inline int encode_instruction(unsigned char* memory, int address, InstructionForm form, int word,
+                              int reg, int value) {
+  put_operation_word(memory, address, word);
+  if (form == InstructionForm::kNoOperand) return 2;
+  int next = address + 2;
+  if (form == InstructionForm::kTwoOperand) memory[next++] = static_cast<unsigned char>(reg);
+  put_int32(memory, next, value);
+  return next + 4 - address;
 }
 
 // --- Reading the format: every reader of instructions in memory goes through these. ---

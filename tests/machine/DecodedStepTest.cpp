@@ -231,9 +231,8 @@ class RandomPrograms {
       const int start = starts[static_cast<size_t>(i)];
       unsigned char bytes[7];
       const int scheme = Below(10);
-      const int word = info.number * 10 + (info.form == InstructionForm::kNoOperand ? 0 : scheme);
-      bytes[0] = static_cast<unsigned char>(word);
-      bytes[1] = static_cast<unsigned char>(word >> 8);
+      const int word =
+          make_operation_word(info.number, info.form == InstructionForm::kNoOperand ? 0 : scheme);
       int value = Value(starts);
       if ((scheme == kRegisterScheme || scheme == kRegisterIndirect) &&
           !Percent(kind.bad_register_percent))
@@ -241,13 +240,7 @@ class RandomPrograms {
       if (info.operand == OperandKind::kTarget && Percent(80))
         value = starts[static_cast<size_t>(Below(count))];
       const int reg = Percent(kind.bad_register_percent) ? Value(starts) : Below(8);
-      int length = instruction_length(info.form);
-      if (info.form == InstructionForm::kTwoOperand) {
-        bytes[2] = static_cast<unsigned char>(reg);
-        std::memcpy(bytes + 3, &value, sizeof value);
-      } else if (info.form == InstructionForm::kOneOperand) {
-        std::memcpy(bytes + 2, &value, sizeof value);
-      }
+      int length = encode_instruction(bytes, 0, info.form, word, reg, value);
       if (Percent(kind.raw_bytes_percent)) {
         for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random_());
       }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "MachineCode.h"
 
@@ -13,11 +14,6 @@ namespace {
 std::unique_ptr<CPU> headless_machine() {
   auto cpu = std::make_unique<CPU>(nullptr);
   return cpu;
-}
-
-void put_operation_word(CPU& cpu, int address, int word) {
-  cpu.memory[address] = static_cast<unsigned char>(word);
-  cpu.memory[address + 1] = static_cast<unsigned char>(word >> 8);
 }
 
 // Everything an instruction could change, to see that nothing did.
@@ -71,6 +67,32 @@ TEST(Encoding, TheTableNumbersEveryInstructionOnceInOrder) {
   EXPECT_EQ(instruction_info(43), nullptr);
 }
 
+// What the encoder writes, the decoder reads back: each instruction's word, register byte,
+// operand value and length, with its bytes and nothing more written.
+class EncodeDecodeTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EncodeDecodeTest, DecodesAsEncoded) {
+  const InstructionInfo& info = *instruction_info(GetParam());
+  auto cpu = headless_machine();
+  std::memset(cpu->memory + 10000, 0xEE, 16);
+  const int word = make_operation_word(info.number, 3);
+  const int length = encode_instruction(cpu->memory, 10000, info.form, word, 5, -123456);
+  EXPECT_EQ(length, instruction_length(info.form));
+  EXPECT_EQ(cpu->memory[10000 + length], 0xEE) << "nothing written behind the instruction";
+  const DecodedInstruction decoded = decode_instruction(*cpu, 10000);
+  EXPECT_EQ(decoded.word, word);
+  EXPECT_EQ(decoded.info, &info);
+  EXPECT_EQ(decoded.length, length);
+  if (info.form == InstructionForm::kTwoOperand) EXPECT_EQ(decoded.reg, 5);
+  if (info.form != InstructionForm::kNoOperand) EXPECT_EQ(decoded.value, -123456);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInstruction, EncodeDecodeTest,
+                         ::testing::Range(1, kInstructionCount + 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(instruction_info(info.param)->mnemonic);
+                         });
+
 class JumpSchemeDigitTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(JumpSchemeDigitTest, TheOperandIsTheTargetWhateverTheDigit) {
@@ -92,7 +114,7 @@ TEST_P(IllegalWordTest, RaisesErrorTwoWithoutMovingPc) {
   auto cpu = headless_machine();
   load_program(*cpu, {op("end")});
   cpu->Initialize();
-  put_operation_word(*cpu, 10000, GetParam());
+  put_operation_word(cpu->memory, 10000, GetParam());
   fill_registers(*cpu);
   Snapshot before(*cpu);
   EXPECT_EQ(cpu->Step(), 0);
@@ -109,7 +131,7 @@ TEST(EndInstruction, EndsTheStepWithoutMovingPcWhateverTheDigit) {
     auto cpu = headless_machine();
     load_program(*cpu, {op("end")});
     cpu->Initialize();
-    put_operation_word(*cpu, 10000, word);
+    put_operation_word(cpu->memory, 10000, word);
     EXPECT_EQ(cpu->Step(), 1);
     EXPECT_EQ(cpu->pc, 10000);
     EXPECT_EQ(cpu->halted, 0);

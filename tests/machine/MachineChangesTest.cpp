@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -338,8 +337,7 @@ class GridRowsTest : public ::testing::Test {
   // 10007.
   void Source(const std::string& text, int first_line, int second_line) {
     source_ = text;
-    assembler_.source_copy = new char[source_.size() + 1];
-    std::memcpy(assembler_.source_copy, source_.c_str(), source_.size() + 1);
+    ASSERT_TRUE(assembler_.KeepText(source_));
     assembler_.source_map.At(10000).line = first_line;
     assembler_.source_map.At(10000).label = 0;
     assembler_.source_map.At(10007).line = second_line;

@@ -30,11 +30,13 @@ constexpr size_t count(const T (&)[N]) {
 
 // The instruction bytes that fit in memory from `start` on.
 void place(CPU& cpu, int start, int word, int reg, int value) {
-  unsigned char bytes[7] = {static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
-                            static_cast<unsigned char>(reg)};
-  std::memcpy(bytes + 3, &value, sizeof value);
-  const InstructionInfo* info = instruction_info(word / 10);
-  if (info && info->form == InstructionForm::kOneOperand) std::memcpy(bytes + 2, &value, 4);
+  // Laid out as a two-operand instruction, and over that as a one-operand one where the number
+  // names one, so that all seven bytes are set whatever the number.
+  unsigned char bytes[7];
+  encode_instruction(bytes, 0, InstructionForm::kTwoOperand, word, reg, value);
+  const InstructionInfo* info = instruction_info(instruction_number(word));
+  if (info && info->form == InstructionForm::kOneOperand)
+    encode_instruction(bytes, 0, InstructionForm::kOneOperand, word, reg, value);
   for (int i = 0; i < 7 && start + i < CPU::kMemorySize; ++i) cpu.memory[start + i] = bytes[i];
 }
 

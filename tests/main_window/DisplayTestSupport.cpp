@@ -9,9 +9,7 @@
 
 ProgramBuilder::ProgramBuilder(MainWindow* window, const std::string& source) : window_(window) {
   Assembler* assembler = window->assembled_program();
-  delete[] assembler->source_copy;
-  assembler->source_copy = new char[source.size() + 1];
-  std::memcpy(assembler->source_copy, source.c_str(), source.size() + 1);
+  ASSERT_TRUE(assembler->KeepText(source));
   assembler->source_map.ClearAll();
   window->machine()->ClearMemory();
 }
@@ -36,17 +34,10 @@ ProgramBuilder& ProgramBuilder::Label(int address, const std::string& label, int
 int ProgramBuilder::Instruction(int address, int number, int scheme, int reg, int value) {
   unsigned char* memory = window_->machine()->memory;
   const InstructionInfo* info = instruction_info(number);
-  const int word = number * 10 + scheme;
-  memory[address] = static_cast<unsigned char>(word & 0xff);
-  memory[address + 1] = static_cast<unsigned char>(word >> 8);
-  int next = address + 2;
-  if (info && info->form == InstructionForm::kTwoOperand)
-    memory[next++] = static_cast<unsigned char>(reg);
-  if (info && info->form != InstructionForm::kNoOperand) {
-    std::memcpy(memory + next, &value, 4);
-    next += 4;
-  }
-  return next;
+  // A number no instruction has is placed as its operation word alone.
+  const InstructionForm form = info ? info->form : InstructionForm::kNoOperand;
+  return address +
+         encode_instruction(memory, address, form, make_operation_word(number, scheme), reg, value);
 }
 
 void ProgramBuilder::Bounds(int start, int end) {

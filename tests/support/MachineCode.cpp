@@ -20,15 +20,9 @@ const InstructionInfo& info_of(const std::string& mnemonic) {
 std::vector<unsigned char> encode(const Instruction& instruction) {
   const InstructionInfo& info = info_of(instruction.mnemonic);
   int scheme = info.form == InstructionForm::kNoOperand ? 0 : instruction.operand.scheme;
-  int word = info.number * 10 + scheme;
-  std::vector<unsigned char> bytes{static_cast<unsigned char>(word & 0xFF),
-                                   static_cast<unsigned char>(word >> 8)};
-  if (info.form == InstructionForm::kTwoOperand)
-    bytes.push_back(static_cast<unsigned char>(instruction.reg));
-  if (info.form != InstructionForm::kNoOperand) {
-    unsigned value = static_cast<unsigned>(instruction.operand.value);
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-  }
+  std::vector<unsigned char> bytes(static_cast<size_t>(instruction_length(info.form)));
+  encode_instruction(bytes.data(), 0, info.form, make_operation_word(info.number, scheme),
+                     instruction.reg, instruction.operand.value);
   return bytes;
 }
 

@@ -16,9 +16,6 @@
 
 namespace {
 
-// A fast run presents the window at the display's refresh rate.
-constexpr double kFramePeriod = 1.0 / 60.0;
-
 // The data-flow arrow runs in the gap between the register outputs and the grid.
 constexpr int kConnectorX = 190;
 

@@ -24,8 +24,6 @@
 namespace {
 // Delays from this many milliseconds up show every instruction; shorter ones are a fast run.
 constexpr int kShownDelay = 20;
-// A fast run presents the window at the display's refresh rate.
-constexpr double kFramePeriod = 1.0 / 60.0;
 
 void show_text(Fl_Output* output, const char* text) {
   if (std::strcmp(output->value(), text) != 0) output->value(text);
