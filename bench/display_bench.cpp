@@ -38,6 +38,12 @@
 // allocates nothing per instruction.
 namespace {
 std::atomic<long> allocations{0};
+
+// Kept out of line, so that the compiler does not take the inlined release below for a free of
+// memory it believes came from another allocator.
+[[gnu::noinline]] void release(void* block) noexcept {
+  std::free(block);
+}
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -46,10 +52,10 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 void operator delete(void* block) noexcept {
-  std::free(block);
+  release(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
+  release(block);
 }
 
 namespace {

@@ -9,7 +9,7 @@
 
 ProgramBuilder::ProgramBuilder(MainWindow* window, const std::string& source) : window_(window) {
   Assembler* assembler = window->assembled_program();
-  ASSERT_TRUE(assembler->KeepText(source));
+  EXPECT_TRUE(assembler->KeepText(source));
   assembler->source_map.ClearAll();
   window->machine()->ClearMemory();
 }
