@@ -79,7 +79,6 @@ std::string grade_table(const Suite& suite, const std::vector<ProgramGrade>& gra
 
   std::string table = row("program", "case", "points", "result");
   int all_passed = 0;
-  double total = 0;
   for (const ProgramGrade& grade : grades) {
     std::string program = grade.path;
     if (!grade.problem.empty()) {
@@ -102,7 +101,6 @@ std::string grade_table(const Suite& suite, const std::vector<ProgramGrade>& gra
     table +=
         row("", "total", points_text(grade.Points()) + "/" + points_text(grade.MaxPoints()), "");
     if (grade.AllPassed()) ++all_passed;
-    total += grade.Points();
   }
   table += std::to_string(grades.size()) + (grades.size() == 1 ? " program" : " programs") +
            " graded against " + std::to_string(suite.cases.size()) +

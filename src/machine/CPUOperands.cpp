@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int kTwoOperandTail = 5;  // register byte and operand value
-constexpr int kOneOperandTail = 4;  // operand value
 
 // Whether a tail of this many bytes starting at address lies wholly in memory.
 inline bool tail_fits(int address, int length) {
