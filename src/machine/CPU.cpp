@@ -134,12 +134,14 @@ inline bool valid_register(char reg) {
 void CPU::InitIntegerRegister(char reg, int value) {
   if (!valid_register(reg)) return;
   int_registers[static_cast<int>(reg)] = value;
+  last_int_written = -1;
   if (observer_) observer_->RegisterInitialized(MachineObserver::Place::kIntRegister, reg);
 }
 
 void CPU::InitFloatRegister(char reg, float value) {
   if (!valid_register(reg)) return;
   float_registers[static_cast<int>(reg)] = value;
+  last_float_written = -1;
   if (observer_) observer_->RegisterInitialized(MachineObserver::Place::kFloatRegister, reg);
 }
 
@@ -147,6 +149,7 @@ void CPU::LoadFloatRegister(char reg, float value) {
   if (!valid_register(reg)) return;
   if (journal_) journal_->KeepFloatRegister(reg, float_registers[static_cast<int>(reg)]);
   float_registers[static_cast<int>(reg)] = value;
+  last_float_written = reg;
   if (observer_) observer_->RegisterWritten(MachineObserver::Place::kFloatRegister, reg);
 }
 

@@ -87,6 +87,11 @@ class CPU {
   int error_instruction;
   // The address of the instruction being executed, or the last one executed; -1 before the first.
   int instruction_address;
+  // The register of each file that an instruction wrote last, -1 for none since the file was set
+  // up: what a view that marks the latest write shows after instructions it did not watch. Only
+  // the steps set them (Back leaves them), so such a view may set them to what it shows.
+  int last_int_written = -1;
+  int last_float_written = -1;
 
   // --- State and memory ---
   void ClearMemory();
@@ -103,6 +108,7 @@ class CPU {
     if (static_cast<unsigned char>(reg) >= kRegisterCount) return;
     if (journal_) journal_->KeepIntRegister(reg, int_registers[static_cast<int>(reg)]);
     int_registers[static_cast<int>(reg)] = value;
+    last_int_written = reg;
     if (observer_) observer_->RegisterWritten(MachineObserver::Place::kIntRegister, reg);
   }
   void LoadFloatRegister(char reg, float value);

@@ -118,6 +118,7 @@ int int_operation(CPU& cpu, const DecodedStep& step, int pc) {
   int& reg = cpu.int_registers[step.reg];
   if constexpr (kJournal) cpu.journal()->KeepIntRegister(step.reg, reg);
   reg = Op::Apply(reg, source);
+  cpu.last_int_written = step.reg;
   return 0;
 }
 
@@ -139,6 +140,7 @@ int store_int(CPU& cpu, const DecodedStep& step, int pc) {
   if constexpr (kScheme == kRegisterScheme) {
     if constexpr (kJournal) cpu.journal()->KeepIntRegister(value, cpu.int_registers[value]);
     cpu.int_registers[value] = word;  // into a register the whole word goes
+    cpu.last_int_written = value;
     return 0;
   } else {
     int address;
@@ -270,6 +272,7 @@ int watched_int_operation(CPU& cpu, const DecodedStep& step, int pc) {
   int& reg = cpu.int_registers[step.reg];
   if (ExecutionHistory* journal = cpu.journal()) journal->KeepIntRegister(step.reg, reg);
   reg = Op::Apply(reg, source);
+  cpu.last_int_written = step.reg;
   report.Add(Kind::kRegisterWritten, Place::kIntRegister, step.reg);
   cpu.observer()->InstructionRan(report);
   return 0;
@@ -316,6 +319,7 @@ int watched_store(CPU& cpu, const DecodedStep& step, int pc) {
     report.Add(Kind::kReadFrom, Place::kIntRegister, step.reg);
     if (journal) journal->KeepIntRegister(value, cpu.int_registers[value]);
     cpu.int_registers[value] = word;
+    cpu.last_int_written = value;
     report.Add(Kind::kRegisterWritten, Place::kIntRegister, value);
   } else {
     if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) cpu.last_read = value;

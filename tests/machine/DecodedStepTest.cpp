@@ -319,6 +319,10 @@ int run_side_by_side(Pair& pair, const Kind& kind, RandomPrograms& random, int p
     const int plain_ended = plain.PlainStep();
     std::string difference = first_difference(fast, plain, 0, kComparedLow);
     if (difference.empty()) difference = first_difference(fast, plain, high, CPU::kMemorySize);
+    if (difference.empty() && (fast.last_int_written != plain.last_int_written ||
+                               fast.last_float_written != plain.last_float_written)) {
+      difference = "the registers written last differ";
+    }
     if (difference.empty() && kind.watched) difference = told_differently(pair);
     if (!difference.empty() || fast_ended != plain_ended) {
       ADD_FAILURE() << kind.name << " program " << program << ", step " << steps << ": "
@@ -474,5 +478,62 @@ TEST(DecodedStep, AJournalAttachedMidRunSeesEveryLaterStep) {
   cpu->Step();
   EXPECT_EQ(cpu->int_registers[A], 11);
 }
+
+// What a view that marks the latest write reads after instructions it did not watch: the machine
+// names the register of each file written last, on every kind of step.
+struct LatestWrittenCase {
+  const char* name;
+  std::vector<Instruction> program;  // run to its end
+  int int_register;
+  int float_register;
+};
+
+void PrintTo(const LatestWrittenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LatestWrittenTest : public ::testing::TestWithParam<LatestWrittenCase> {};
+
+TEST_P(LatestWrittenTest, TheMachineNamesTheRegisterOfEachFileWrittenLast) {
+  const LatestWrittenCase& c = GetParam();
+  for (bool journal : {false, true}) {
+    for (bool plain : {false, true}) {
+      auto cpu = std::make_unique<CPU>(nullptr);
+      ExecutionHistory history;
+      if (journal) cpu->SetJournal(&history);
+      load_program(*cpu, c.program);
+      cpu->Initialize();
+      for (int i = 0; i < 100 && !cpu->halted; ++i)
+        if (plain ? cpu->PlainStep() : cpu->Step()) break;
+      EXPECT_EQ(cpu->last_int_written, c.int_register)
+          << "journal " << journal << " plain " << plain;
+      EXPECT_EQ(cpu->last_float_written, c.float_register)
+          << "journal " << journal << " plain " << plain;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, LatestWrittenTest,
+    ::testing::Values(
+        LatestWrittenCase{"NothingWritten", {op("cmp", A, imm(1)), op("end")}, -1, -1},
+        LatestWrittenCase{
+            "TheLastOfSeveral",
+            {op("load", C, imm(1)), op("add", B, imm(2)), op("cmp", C, imm(0)), op("end")},
+            B,
+            -1},
+        LatestWrittenCase{"AStoreIntoARegister",
+                          {op("load", A, imm(7)), op("store", A, reg(D)), op("end")},
+                          D,
+                          -1},
+        LatestWrittenCase{"AStoreIntoMemoryWritesNoRegister",
+                          {op("load", E, imm(7)), op("store", E, mem(kData)), op("end")},
+                          E,
+                          -1},
+        LatestWrittenCase{
+            "EachFileItsOwn", {op("fload", C, fimm(1.5f)), op("load", G, imm(1)), op("end")}, G, C},
+        LatestWrittenCase{
+            "APopIntoARegister", {op("push", imm(3)), op("pop", reg(F)), op("end")}, F, -1}),
+    [](const ::testing::TestParamInfo<LatestWrittenCase>& info) { return info.param.name; });
 
 }  // namespace
