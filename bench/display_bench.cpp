@@ -236,7 +236,7 @@ struct Clocks {
 // counted), and the allocations made during the window's runs per instruction.
 void BM_WindowShareOfHeadless(benchmark::State& state) {
   MainWindow* window = simulator();
-  const Program program = screen_filler(3);
+  const Program program = screen_filler(static_cast<int>(state.range(0)));
   const long instructions = program.Count();
   program.Load(window);
   settle();
@@ -259,6 +259,7 @@ void BM_WindowShareOfHeadless(benchmark::State& state) {
   }
   settle();
   const double count = static_cast<double>(instructions) * static_cast<double>(state.iterations());
+  state.SetLabel("headless: the same program, no window, no journal, as zibrun runs it");
   state.counters["headless_ips"] = count / headless.wall;
   state.counters["update_off_ips"] = count / off.wall;
   state.counters["update_on_ips"] = count / on.wall;
@@ -272,7 +273,15 @@ void BM_WindowShareOfHeadless(benchmark::State& state) {
   state.counters["update_on_allocations_per_instruction"] =
       static_cast<double>(allocations_on) / count;
 }
-BENCHMARK(BM_WindowShareOfHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Three passes over the screen (about 620,000 instructions) take the machine alone a few
+// milliseconds, so the start and the end of a run weigh in; thirty passes show the run itself.
+BENCHMARK(BM_WindowShareOfHeadless)
+    ->ArgName("passes")
+    ->Arg(3)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_DelayZeroRunFullScreen(benchmark::State& state) {
   measure_runs(state, simulator(), screen_filler(3), static_cast<int>(state.range(0)));

@@ -140,6 +140,16 @@ class MachineChanges final : public MachineObserver {
   void ShowAfresh(unsigned char compare);
   // Marks everything changed, so that the next presentation shows all of it.
   void MarkAll();
+  // Instructions ran without telling their reports: everything the view shows may have changed,
+  // the latest register written in each file is as the machine names it (-1 for none), an
+  // instruction ran, and the lights show the machine's comparison result.
+  void RanUnwatched(int int_register, int float_register, unsigned char compare) {
+    MarkAll();
+    latest_written_[0] = int_register;
+    latest_written_[1] = float_register;
+    ran_ = true;
+    CompareShown(compare);
+  }
 
  private:
   static constexpr int kVideoEnd = video_memory::kSize;

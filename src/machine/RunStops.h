@@ -17,6 +17,10 @@ class RunStops {
   // The run under way (or about to start) also stops once before this address.
   void RunTo(int address) { target_ = address; }
 
+  // Whether a breakpoint or a target lies anywhere: with none, StopsBefore answers false to every
+  // address once it has been asked once in the run.
+  bool AnyStops() const { return target_ >= 0 || !breakpoints_.empty(); }
+
   // Asked before every instruction of a run.
   bool StopsBefore(int pc) {
     const bool first = pass_first_;

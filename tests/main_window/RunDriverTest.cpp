@@ -18,6 +18,7 @@
 #include "MachineCode.h"
 #include "MainWindowParts.h"
 #include "ProgramInWindowTest.h"
+#include "ServerClick.h"
 #include "ui/editor/EditorWindow.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/RunDriver.h"
@@ -64,6 +65,13 @@ const Rgb kYellow{255, 255, 0};
 const Rgb kRed{255, 0, 0};
 const Rgb kBlack{0, 0, 0};
 const Rgb kGreen{0, 255, 0};
+
+// Writes the next letter into every cell of the screen, over and over: C counts the screens.
+const std::vector<Instruction> kFillScreenForever{
+    op("load", A, imm(0)),        // 10000
+    op("bstore", B, reg_ind(A)),  // 10007
+    op("add", A, imm(1)),        op("cmp", A, imm(2000)), jump("iflt", 10007),
+    op("add", B, imm(1)),        op("add", C, imm(1)),    jump("jmp", 10000)};
 
 // Step, then Execute or Resume while the step's delay of a second would still be going on.
 TEST_F(RunDriverFaults, StepThenExecuteOrResumeWithinTheDelayRuns) {
@@ -151,6 +159,38 @@ INSTANTIATE_TEST_SUITE_P(Delays, StopAtEveryDelay, ::testing::Values(0, 25, 1000
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "delay_" + std::to_string(info.param);
                          });
+
+// A click on Stop, delivered by the X server, during a delay-0 run that keeps the whole screen
+// changing with Update Mode on: the next turn or two of the event loop answer it. The run stands
+// stopped, the buttons show it, and the machine runs no further.
+TEST_F(RunDriverFaults, StopClickedDuringAFastFullScreenRunAnswersWithinTwoTurns) {
+  load(kFillScreenForever);
+  type_delay("0");
+  parts(window).update_mode_button->value(1);
+  parts(window).update_mode_button->do_callback();
+  click(parts(window).execute_button);
+  // Several screens written and presented: the run is well under way.
+  ASSERT_TRUE(pump_until([&] { return cpu().int_registers[C] >= 3; }));
+  ASSERT_EQ(buttons(), kRunning);
+
+  ASSERT_TRUE(click_through_the_server(window, parts(window).stop_button));
+  int turns = 0;
+  while (window->run().running() && turns < 20) {
+    Fl::wait(0.1);
+    ++turns;
+  }
+  EXPECT_LE(turns, 2) << "Stop waited for " << turns << " turns of the event loop";
+  EXPECT_EQ(window->run().state(), RunState::kPaused);
+  EXPECT_EQ(buttons(), kStopped);
+  EXPECT_EQ(cpu().halted, 1);
+  const int b_at_stop = cpu().int_registers[B];
+  const int a_at_stop = cpu().int_registers[A];
+  pump_for(0.1);
+  EXPECT_EQ(cpu().int_registers[A], a_at_stop) << "the machine ran on after Stop";
+  EXPECT_EQ(cpu().int_registers[B], b_at_stop);
+  // The stopped machine is shown: the register outputs hold its values.
+  EXPECT_STREQ(parts(window).int_register_outputs[A]->value(), std::to_string(a_at_stop).c_str());
+}
 
 // How a run with Update Mode off comes to a pause, and what the window then shows besides.
 struct PauseCase {

@@ -115,6 +115,61 @@ INSTANTIATE_TEST_SUITE_P(
                     22}),
     [](const ::testing::TestParamInfo<BackProgram>& info) { return info.param.name; });
 
+// A delay-0 run executes most of its instructions without showing each one. Stopped at a
+// breakpoint (or by an error), it shows what stepping to the same place shows; Back then shows
+// what the shorter run of steps shows, the register last written in each file included.
+class BackAfterFastRunTest : public BackTest {};
+
+TEST_P(BackAfterFastRunTest, ShowsWhatTheStepsShow) {
+  const BackProgram& program = GetParam();
+  Assemble(program.source);
+  const int end = RowOf("end");
+  ASSERT_GE(end, 0);
+  ClickRow(end);  // a breakpoint before the end instruction
+  click(parts(window).reset_button);
+  Steps(program.steps);
+  const std::string stepped = Shown();
+  parts(window).delay_input->value("0");
+  parts(window).delay_input->do_callback();
+  for (int back : {1, 2, program.steps - 1}) {
+    SCOPED_TRACE(std::to_string(back) + " back");
+    click(parts(window).reset_button);
+    Steps(program.steps - back);
+    const std::string shorter = Shown();
+    click(parts(window).reset_button);
+    RunAndWait(parts(window).execute_button);
+    EXPECT_EQ(Shown(), stepped) << "where the run stopped";
+    for (int i = 0; i < back; ++i) {
+      ASSERT_TRUE(parts(window).back_button->active()) << i;
+      click(parts(window).back_button);
+    }
+    EXPECT_EQ(Shown(), shorter);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, BackAfterFastRunTest,
+    ::testing::Values(
+        BackProgram{"registers_and_compare",
+                    "load A #5\nload B A\nadd B #-7\nmult A B\ncmp A B\nxor C A\nnot D C\n"
+                    "cmp B A\nend\n",
+                    8},
+        BackProgram{"memory_screen_and_stack",
+                    "load A #72\nbstore A 0\nstore A 20000\npush A\nbpush #3\nload B 20000\n"
+                    "bpop C\npop D\nadd D #1\nstack\nload A #0\nrest\nend\n",
+                    12},
+        BackProgram{"float_call_and_ret",
+                    "jmp :main\n:half\nfmult A #0.5\nret\n:main\nfload A #3.0\ncall :half\n"
+                    "fstore A 20000\ncall :half\nfcvt B A\nend\n",
+                    10},
+        BackProgram{"an_error", "load A #4\nadd A #1\ndiv A #0\nend\n", 3},
+        // A float register written once, long before: its highlight stays through the loop.
+        BackProgram{"a_loop_after_a_float",
+                    "fload B #1.5\nload C #0\n:loop\nadd C #1\ncmp C #40\niflt :loop\n"
+                    "load D #7\nend\n",
+                    123}),
+    [](const ::testing::TestParamInfo<BackProgram>& info) { return info.param.name; });
+
 class BackButtonTest : public DebuggingTest {};
 
 TEST_F(BackButtonTest, InactiveWithNothingToUndoAfterExecuteResetAndAssembly) {

@@ -84,6 +84,26 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   // The execution buttons and Back show the run driver's state: a repeat button made inactive
   // also stops repeating.
   void ShowRunState();
+
+  // --- A fast run's batch, executed without telling the window each instruction ---
+  // Whether the machine may run unwatched: the window's own journal keeps what Back needs.
+  bool CanRunUnwatched() const;
+  // The machine stops reporting to the window until EndUnwatched.
+  void BeginUnwatched();
+  // How a batch run unwatched ended.
+  struct UnwatchedEnd {
+    long executed = 0;        // the instructions that ran unwatched
+    bool last_again = false;  // whether the last of them is to be shown as a watched one
+    int last_result = 0;      // what the last one's step returned
+    // The registers the machine named as written last before the last instruction.
+    int int_written_before = -1;
+    int float_written_before = -1;
+  };
+  // The batch ended. What its instructions changed is marked from the machine's state, so that
+  // the next frame presents it. With `last_again`, the last of them is undone and executed again
+  // watched, so that its marks, its reports and any pause it caused reach the window as they
+  // would have; returns what that step returned (else the last result).
+  int EndUnwatched(const UnwatchedEnd& end);
   // Around an assembly: breakpoints are kept by source line while the line still holds a
   // statement; the history of the old program is dropped.
   void KeepBreakpointLines();
@@ -260,6 +280,14 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   // Where the listing stood at the last presentation: what the user saw before an instruction.
   int shown_listing_position_ = -1;
   ShownBeforeStep ShownNow() const;
+  // What was shown before the instruction the journal has just undone, when `wanted`.
+  ShownBeforeStep ShownBeforeUndone(bool wanted);
+  // The latest register written in each file after the newest `count` instructions, which ran
+  // unwatched from `shown`: they are undone and executed again ("Back"). None when the journal no
+  // longer holds them all.
+  ShownBeforeStep ShownAfterUnwatched(ShownBeforeStep shown, long count);
+  // What was shown before the first instruction of the batch running unwatched now.
+  ShownBeforeStep unwatched_from_;
   void ShowHighlights(const ShownBeforeStep& shown);
   // The editor's file at the latest text change: another file forgets the breakpoints.
   std::string breakpoint_file_;

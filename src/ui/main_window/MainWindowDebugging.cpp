@@ -123,6 +123,38 @@ void MainWindow::ShowHighlights(const ShownBeforeStep& shown) {
   PresentMachine();
 }
 
+ShownBeforeStep MainWindow::ShownBeforeUndone(bool wanted) {
+  ShownBeforeStep shown;
+  int before = 0;
+  if (!shown_before_steps_.Pop(&shown, &before)) return ShownBeforeStep();
+  if (before > 0 && wanted) shown = ShownAfterUnwatched(shown, before);
+  return shown;
+}
+
+ShownBeforeStep MainWindow::ShownAfterUnwatched(ShownBeforeStep shown, long count) {
+  CPU& machine = *cpu;
+  ExecutionHistory& journal = *history_;
+  MachineObserver* observer = machine.observer();
+  machine.SetObserver(nullptr);
+  long undone = 0;
+  while (undone < count && !journal.empty() && !journal.NewestByHand() && journal.Back(machine))
+    ++undone;
+  machine.last_int_written = shown.int_register;
+  machine.last_float_written = shown.float_register;
+  // None of them halted the machine: only the last of a batch may.
+  machine.halted = 0;
+  for (long n = 0; n < undone; ++n) machine.Step();
+  machine.halted = 1;  // as the journal leaves it
+  machine.SetObserver(observer);
+  if (undone < count) {
+    shown.int_register = shown.float_register = -1;
+  } else {
+    shown.int_register = static_cast<signed char>(machine.last_int_written);
+    shown.float_register = static_cast<signed char>(machine.last_float_written);
+  }
+  return shown;
+}
+
 void MainWindow::StepBack() {
   if (!cpu || stepping_back_ || run_driver->running()) return;
   ExecutionHistory& journal = *history_;
@@ -130,15 +162,18 @@ void MainWindow::StepBack() {
   ShownBeforeStep shown = ShownNow();
   const bool by_hand = journal.NewestByHand();
   if (!journal.Back(*cpu)) return;
-  if (!by_hand && !shown_before_steps_.Pop(&shown)) shown = ShownBeforeStep();
-  stepping_back_ = true;
-  display_enabled = 1;
   // The instruction before is undone as well and executed again, so that its data-flow arrow,
   // access marks, register highlight and listing mark show exactly as they did.
   const bool replay = !journal.empty() && !journal.NewestByHand();
+  if (!by_hand) {
+    const ShownBeforeStep undone = ShownBeforeUndone(!replay);
+    if (!replay) shown = undone;
+  }
+  stepping_back_ = true;
+  display_enabled = 1;
   if (replay) {
     journal.Back(*cpu);
-    if (!shown_before_steps_.Pop(&shown)) shown = ShownBeforeStep();
+    shown = ShownBeforeUndone(true);
   }
   if (source_view && shown.listing_position >= 0) source_view->ScrollTo(shown.listing_position);
   ShowWholeMachine();
@@ -151,6 +186,35 @@ void MainWindow::StepBack() {
   }
   stepping_back_ = false;
   ShowRunState();
+}
+
+bool MainWindow::CanRunUnwatched() const {
+  return cpu && cpu->journal() == history_.get() && cpu->observer() == &changes_;
+}
+
+void MainWindow::BeginUnwatched() {
+  unwatched_from_ = ShownNow();
+  cpu->last_int_written = unwatched_from_.int_register;
+  cpu->last_float_written = unwatched_from_.float_register;
+  cpu->SetObserver(nullptr);
+}
+
+int MainWindow::EndUnwatched(const UnwatchedEnd& end) {
+  long executed = end.executed;
+  const bool again = executed > 0 && end.last_again && history_->Back(*cpu);
+  if (again) {
+    --executed;
+    cpu->last_int_written = end.int_written_before;
+    cpu->last_float_written = end.float_written_before;
+  }
+  cpu->SetObserver(&changes_);
+  if (executed > 0) {
+    shown_before_steps_.Push(unwatched_from_, static_cast<int>(executed));
+    changes_.RanUnwatched(cpu->last_int_written, cpu->last_float_written, cpu->compare);
+  }
+  if (!again) return end.last_result;
+  cpu->halted = 0;
+  return cpu->Step();
 }
 
 void MainWindow::KeepBreakpointLines() {

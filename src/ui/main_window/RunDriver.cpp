@@ -141,8 +141,16 @@ void RunDriver::Disarm() {
 void RunDriver::RunTurn() {
   Disarm();
   if (!running()) return;
-  CPU* cpu = window_->machine();
   if (window_->update_mode == 0) window_->display_enabled = 0;
+  if (!MayRun()) {
+    Stop();
+    window_->ShowRunState();
+    return;
+  }
+  if (delay_ == 0 && window_->CanRunUnwatched()) {
+    RunBatch();
+    return;
+  }
   const bool batch = delay_ == 0;
   const double deadline = seconds_now() + kBatchSeconds;
   for (int executed = 1;; ++executed) {
@@ -152,29 +160,78 @@ void RunDriver::RunTurn() {
       return;
     }
     // Before the instruction: a breakpoint stops the run as Stop would.
-    if (window_->run_stops().StopsBefore(cpu->pc)) {
+    if (window_->run_stops().StopsBefore(window_->machine()->pc)) {
       stop_cb(nullptr, window_);
       return;
     }
-    const int ended = cpu->Step();
-    if (ended) {
-      Stop();
-      run_ended(window_);
-      window_->PresentWhenDue();
-      return;
-    }
-    // An error or the exit instruction halted the machine, and the window showed the pause;
-    // what the instruction changed after that is shown too.
-    if (!running() || cpu->halted) {
-      Stop();
-      window_->PresentWhenDue();
-      return;
-    }
+    if (!AfterStep(window_->machine()->Step())) return;
     if (!batch || (executed % kInstructionsPerClockRead == 0 && seconds_now() >= deadline)) break;
   }
+  NextTurn();
+}
+
+void RunDriver::RunBatch() {
+  CPU* cpu = window_->machine();
+  RunStops& stops = window_->run_stops();
+  const double deadline = seconds_now() + kBatchSeconds;
+  MainWindow::UnwatchedEnd end;
+  bool stop_before = false;
+  // Breakpoints cannot change during a batch: with none set, only the first instruction asks.
+  const bool any_stops = stops.AnyStops();
+  window_->BeginUnwatched();
+  for (long executed = 0;; ++executed) {
+    if ((any_stops || executed == 0) && stops.StopsBefore(cpu->pc)) {
+      stop_before = true;
+      end.last_again = true;
+      end.executed = executed;
+      break;
+    }
+    if (executed % kInstructionsPerClockRead == kInstructionsPerClockRead - 1 &&
+        seconds_now() >= deadline) {
+      end.executed = executed;
+      break;
+    }
+    end.int_written_before = cpu->last_int_written;
+    end.float_written_before = cpu->last_float_written;
+    end.last_result = cpu->Step();
+    if (end.last_result != 0 || cpu->halted) {
+      end.last_again = true;
+      end.executed = executed + 1;
+      break;
+    }
+  }
+  // The instruction the window shows last is executed watched: when the time is up, the next
+  // one, which passed its breakpoint test above; otherwise the last one again.
+  const int result = window_->EndUnwatched(end);
+  if (stop_before) {
+    stop_cb(nullptr, window_);
+    return;
+  }
+  if (!AfterStep(end.last_again ? result : cpu->Step())) return;
+  NextTurn();
+}
+
+bool RunDriver::AfterStep(int ended) {
+  if (ended) {
+    Stop();
+    run_ended(window_);
+    window_->PresentWhenDue();
+    return false;
+  }
+  // An error or the exit instruction halted the machine, and the window showed the pause;
+  // what the instruction changed after that is shown too.
+  if (!running() || window_->machine()->halted) {
+    Stop();
+    window_->PresentWhenDue();
+    return false;
+  }
+  return true;
+}
+
+void RunDriver::NextTurn() {
   last_instruction_ = seconds_now();
   window_->PresentWhenDue();
-  ArmNextTurn(batch ? 0.0 : delay_ / 1000.0);
+  ArmNextTurn(delay_ == 0 ? 0.0 : delay_ / 1000.0);
 }
 
 void RunDriver::StepTurn() {

@@ -72,6 +72,12 @@ class RunDriver {
 
  private:
   bool Runnable() const;
+  // A delay-0 turn that runs the machine unwatched until its time is up, then presents.
+  void RunBatch();
+  // After an instruction of a run: false when it ended or halted the run, which is then shown.
+  bool AfterStep(int ended);
+  // The run goes on: the window presents when a frame is due, and the next turn is armed.
+  void NextTurn();
   void Enter(RunState state);
   // The one place that decides whether the machine may execute its next instruction.
   bool MayRun() const;
