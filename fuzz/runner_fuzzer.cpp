@@ -3,8 +3,6 @@
 // file reader gives the one reading of the bytes it accepts (the window's too: valid UTF-8, which
 // the editor's buffer keeps as it is), that every trace line is one line, and that an immediate
 // float operand is written as a number the assembler reads back to the same float.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,30 +29,24 @@ void require(bool condition, const char* what) {
   std::abort();
 }
 
-std::string scratch_path() {
-  const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  return std::string(folder) + "/zib-runner-fuzzer-" + std::to_string(getpid()) + ".zib";
-}
-
 bool is_utf8(const std::string& text) {
   bool converted = false;
   return utf8_from_file_text(text, &converted) == text && !converted;
 }
 
-// The text the window and the runner assemble from the file, or "" when it is refused.
-std::string check_file_reading(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  require(file && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0,
-          "scratch file written");
-  const SourceFileResult read = read_source_file(path);
+// The text the window and the runner assemble from a file of these bytes, or "" when it is
+// refused. Both read a file's bytes through program_file_from_bytes, so the bytes are handed to it
+// in memory: what the system calls around it do is the same for every input.
+std::string check_file_reading(const uint8_t* data, size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  const ProgramFile read = program_file_from_bytes(bytes);
   const bool acceptable =
       size <= static_cast<size_t>(kMaxSourceLength) && std::memchr(data, '\0', size) == nullptr;
-  require(read.ok == acceptable, "a file is accepted exactly when it is short text");
-  if (!read.ok) {
-    require(!read.problem.empty(), "a refusal says why");
+  require(read.ok() == acceptable, "a file is accepted exactly when it is short text");
+  if (!read.ok()) {
+    require(!read.reason.empty(), "a refusal says why");
     return "";
   }
-  std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
   bool converted = false;
   require(read.text == utf8_from_file_text(bytes, &converted),
@@ -116,9 +108,8 @@ void check_disassembly(CPU& cpu, const Assembler& assembler, const uint8_t* data
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = scratch_path();
   static HeadlessRunner* runner = new HeadlessRunner;
-  check_trace(*runner, check_file_reading(path, data, size));
+  check_trace(*runner, check_file_reading(data, size));
   check_disassembly(runner->machine(), runner->assembler(), data, size);
   return 0;
 }

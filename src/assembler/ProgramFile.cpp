@@ -86,25 +86,32 @@ ProgramFile read_program_file(const std::string& path, long limit) {
     return refusal;
   }
 
-  ProgramFile file;
-  file.size = info.st_size;
-  file.text.reserve(static_cast<size_t>(info.st_size) + 1);
-  const int error = read_bounded(fd, limit, &file.text);
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size) + 1);
+  const int error = read_bounded(fd, limit, &bytes);
   ::close(fd);
   if (error != 0) return system_error(error);
-  if (static_cast<long>(file.text.size()) > limit) {
-    return too_long(std::max<long long>(info.st_size, static_cast<long long>(file.text.size())),
-                    limit);
-  }
-  const long zero = first_zero_byte(file.text);
+  ProgramFile file = program_file_from_bytes(std::move(bytes), limit);
+  // A file that grew while it was read is as long as the longer of its two sizes.
+  file.size = std::max<long long>(info.st_size, file.size);
+  if (file.outcome == ProgramFileOutcome::kTooLong) return too_long(file.size, limit);
+  return file;
+}
+
+ProgramFile program_file_from_bytes(std::string bytes, long limit) {
+  const long long size = static_cast<long long>(bytes.size());
+  if (size > limit) return too_long(size, limit);
+  const long zero = first_zero_byte(bytes);
   if (zero >= 0) {
     return refused(ProgramFileOutcome::kNotText,
-                   "Not a text file (byte " + std::to_string(zero) + " is a zero byte)", file.size);
+                   "Not a text file (byte " + std::to_string(zero) + " is a zero byte)", size);
   }
+  ProgramFile file;
+  file.size = size;
   static const std::string kByteOrderMark = "\xEF\xBB\xBF";
-  file.byte_order_mark = file.text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
-  if (file.byte_order_mark) file.text.erase(0, kByteOrderMark.size());
-  file.text = utf8_from_file_text(file.text, &file.converted);
+  file.byte_order_mark = bytes.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+  if (file.byte_order_mark) bytes.erase(0, kByteOrderMark.size());
+  file.text = utf8_from_file_text(bytes, &file.converted);
   file.outcome = ProgramFileOutcome::kRead;
   return file;
 }

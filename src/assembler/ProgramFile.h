@@ -39,6 +39,10 @@ struct ProgramFile {
 
 ProgramFile read_program_file(const std::string& path, long limit = kProgramFileLimit);
 
+// A program file's bytes, already read, as the text read_program_file gives for them: refused
+// when longer than the limit or holding a zero byte, else UTF-8 by the rule above. size is theirs.
+ProgramFile program_file_from_bytes(std::string bytes, long limit = kProgramFileLimit);
+
 // A file's bytes as UTF-8 text, by the rule above (the byte-order mark aside); *converted tells
 // whether any byte was converted.
 std::string utf8_from_file_text(const std::string& bytes, bool* converted);

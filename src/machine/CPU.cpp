@@ -3,9 +3,22 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
+
+namespace {
+// What cleared memory holds, to compare a mapped page with.
+constexpr unsigned char kZeros[4096] = {};
+
+bool all_zero(const unsigned char* bytes, std::size_t length) {
+  for (std::size_t at = 0; at < length; at += sizeof kZeros) {
+    if (std::memcmp(bytes + at, kZeros, std::min(sizeof kZeros, length - at)) != 0) return false;
+  }
+  return true;
+}
+}  // namespace
 
 CPU::CPU(MachineObserver* observer)
     : memory_block_(static_cast<unsigned char*>(std::calloc(kMemorySize, 1))),
@@ -33,19 +46,42 @@ CPU::CPU(MachineObserver* observer)
   ShowProgramCounter();
 }
 
-// The whole pages of memory go back to the system, which hands them out zeroed when they are next
-// touched: clearing costs only the pages the last program used, and the next one pays only for
-// the pages it uses. The bytes before the first and after the last whole page are cleared here.
+// Clearing costs what the last program touched, and keeps the pages it touched for the next one:
+// mincore tells which pages of memory are mapped; a mapped page is cleared only when it holds a
+// byte other than zero, so a page that is only read is left alone. A page that is not mapped reads
+// as zeros already unless it was swapped out, so those go back to the system, which hands them out
+// zeroed when they are next touched; for pages never touched that costs next to nothing. The bytes
+// before the first and after the last whole page are cleared here.
 void CPU::ClearMemory() {
   static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(memory);
   const std::uintptr_t first = (start + page - 1) / page * page;
   const std::uintptr_t last = (start + kMemorySize) / page * page;
-  if (last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0) {
-    std::memset(memory, 0, first - start);
-    std::memset(memory + (last - start), 0, start + kMemorySize - last);
-  } else {
+  const std::size_t pages = last > first ? (last - first) / page : 0;
+  unsigned char mapped[kMemorySize / 4096 + 1];
+  if (pages == 0 || pages > sizeof mapped ||
+      mincore(reinterpret_cast<void*>(first), last - first, mapped) != 0) {
     std::memset(memory, 0, kMemorySize);
+    return;
+  }
+  std::memset(memory, 0, first - start);
+  std::memset(memory + (last - start), 0, start + kMemorySize - last);
+  std::size_t unmapped_from = pages;  // the first page of the current stretch of unmapped ones
+  for (std::size_t n = 0; n <= pages; ++n) {
+    const bool is_mapped = n < pages && (mapped[n] & 1) != 0;
+    if (n < pages && !is_mapped) {
+      if (unmapped_from == pages) unmapped_from = n;
+      continue;
+    }
+    if (unmapped_from != pages) {
+      void* from = reinterpret_cast<void*>(first + unmapped_from * page);
+      const std::size_t length = (n - unmapped_from) * page;
+      if (madvise(from, length, MADV_DONTNEED) != 0) std::memset(from, 0, length);
+      unmapped_from = pages;
+    }
+    if (!is_mapped) continue;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(first + n * page);
+    if (!all_zero(bytes, page)) std::memset(bytes, 0, page);
   }
 }
 
