@@ -385,9 +385,7 @@ BENCHMARK(BM_StepPresented)
 
 // Presses and releases the mouse button over the Stop button through a connection of its own,
 // as the X server would deliver a user's click.
-void click_from_outside(unsigned long xid, int x, int y) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) std::abort();
+void click_from_outside(Display* display, unsigned long xid, int x, int y) {
   for (int type : {ButtonPress, ButtonRelease}) {
     XEvent event{};
     event.xbutton.type = type;
@@ -403,7 +401,6 @@ void click_from_outside(unsigned long xid, int x, int y) {
                &event);
   }
   XFlush(display);
-  XCloseDisplay(display);
 }
 
 // Stop's own callback, timed: the click has been answered once the machine is halted and the
@@ -433,15 +430,20 @@ void BM_StopDuringDelayZeroRun(benchmark::State& state) {
     window->run().SetDelay(static_cast<int>(state.range(1)));
     execute_cb(parts(window).execute_button, window);
     std::chrono::steady_clock::time_point clicked;
+    // The user's connection is open before the run, as a real pointer's server is: the time
+    // counted starts when the click is sent.
+    Display* user_display = XOpenDisplay(nullptr);
+    if (!user_display) std::abort();
     std::thread user([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       clicked = std::chrono::steady_clock::now();
-      click_from_outside(xid, x, y);
+      click_from_outside(user_display, xid, x, y);
     });
     while (Fl::has_timeout(cpu_execute, window) || Fl::has_timeout(cpu_step, window) ||
            !window->machine()->halted)
       Fl::wait(1.0);
     user.join();
+    XCloseDisplay(user_display);
     const double seconds = std::chrono::duration<double>(stop_answered - clicked).count();
     worst = seconds > worst ? seconds : worst;
     state.SetIterationTime(seconds);
@@ -459,7 +461,7 @@ BENCHMARK(BM_StopDuringDelayZeroRun)
     ->Args({1, 100000})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5);
+    ->Iterations(20);
 
 }  // namespace
 

@@ -295,4 +295,6 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   double last_present_ = -1.0;  // seconds on the steady clock
   double last_flush_ = -1.0;
   unsigned char deferred_damage_ = 0;
+  // The last frame due waited for the user's input: the next one does not.
+  bool frame_waited_for_input_ = false;
 };

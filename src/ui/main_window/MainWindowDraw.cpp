@@ -110,10 +110,17 @@ void MainWindow::draw() {
 
 void MainWindow::flush() {
   const double now = seconds_now();
-  if (InFastRun() && now - last_flush_ < kFramePeriod) {
+  const bool fast_run = InFastRun();
+  // During a fast run the user's waiting input comes before a frame: a click (Stop above all) is
+  // answered in this turn of the event loop, and the frame is drawn in the next.
+  const bool input_first = fast_run && !frame_waited_for_input_ && Fl::ready();
+  frame_waited_for_input_ = input_first;
+  if (fast_run && (now - last_flush_ < kFramePeriod || input_first)) {
     deferred_damage_ |= damage();
+    const double due = input_first ? 0.0 : kFramePeriod - (now - last_flush_);
+    if (input_first) Fl::remove_timeout(present_deferred_cb, this);
     if (!Fl::has_timeout(present_deferred_cb, this))
-      Fl::add_timeout(kFramePeriod - (now - last_flush_), present_deferred_cb, this);
+      Fl::add_timeout(due, present_deferred_cb, this);
     return;
   }
   if (deferred_damage_) {

@@ -17,6 +17,9 @@ constexpr double kBatchSeconds = 0.004;
 // The clock is read once per this many instructions of a batch: a reading costs as much as
 // several decoded instructions, and even a thousand plain steps end well within a batch.
 constexpr int kInstructionsPerClockRead = 1024;
+// Within a delay-0 batch, whether the user's input waits is asked this often: a click then ends
+// the batch early, and is answered within about this time.
+constexpr double kInputCheckSeconds = 0.001;
 }  // namespace
 
 RunDriver::RunDriver(MainWindow* window) : window_(window) {}
@@ -173,7 +176,10 @@ void RunDriver::RunTurn() {
 void RunDriver::RunBatch() {
   CPU* cpu = window_->machine();
   RunStops& stops = window_->run_stops();
-  const double deadline = seconds_now() + kBatchSeconds;
+  const double start = seconds_now();
+  const double deadline = start + kBatchSeconds;
+  double next_input_check = start + kInputCheckSeconds;
+  bool input_waits = false;
   MainWindow::UnwatchedEnd end;
   bool stop_before = false;
   // Breakpoints cannot change during a batch: with none set, only the first instruction asks.
@@ -186,10 +192,20 @@ void RunDriver::RunBatch() {
       end.executed = executed;
       break;
     }
-    if (executed % kInstructionsPerClockRead == kInstructionsPerClockRead - 1 &&
-        seconds_now() >= deadline) {
-      end.executed = executed;
-      break;
+    if (executed % kInstructionsPerClockRead == kInstructionsPerClockRead - 1) {
+      const double now = seconds_now();
+      if (now >= deadline) {
+        end.executed = executed;
+        break;
+      }
+      if (now >= next_input_check) {
+        next_input_check = now + kInputCheckSeconds;
+        if (Fl::ready()) {
+          end.executed = executed;
+          input_waits = true;
+          break;
+        }
+      }
     }
     end.int_written_before = cpu->last_int_written;
     end.float_written_before = cpu->last_float_written;
@@ -208,7 +224,8 @@ void RunDriver::RunBatch() {
     return;
   }
   if (!AfterStep(end.last_again ? result : cpu->Step())) return;
-  NextTurn();
+  // Waiting input is handled in this turn; the frame then comes before the next batch.
+  NextTurn(!input_waits);
 }
 
 bool RunDriver::AfterStep(int ended) {
@@ -228,9 +245,9 @@ bool RunDriver::AfterStep(int ended) {
   return true;
 }
 
-void RunDriver::NextTurn() {
+void RunDriver::NextTurn(bool present) {
   last_instruction_ = seconds_now();
-  window_->PresentWhenDue();
+  if (present) window_->PresentWhenDue();
   ArmNextTurn(delay_ == 0 ? 0.0 : delay_ / 1000.0);
 }
 

@@ -76,8 +76,9 @@ class RunDriver {
   void RunBatch();
   // After an instruction of a run: false when it ended or halted the run, which is then shown.
   bool AfterStep(int ended);
-  // The run goes on: the window presents when a frame is due, and the next turn is armed.
-  void NextTurn();
+  // The run goes on: the window presents when a frame is due (unless `present` is false: it
+  // then presents before the next turn), and the next turn is armed.
+  void NextTurn(bool present = true);
   void Enter(RunState state);
   // The one place that decides whether the machine may execute its next instruction.
   bool MayRun() const;
