@@ -51,10 +51,13 @@ struct Input {
   std::uint32_t word32() { return word16() | static_cast<std::uint32_t>(word16()) << 16; }
 };
 
+// A step, or an edit that sets `length` bytes from `address` on to `value` (an edit's bytes are
+// all alike: where they land and how many there are is what the journal cares about).
 struct Action {
   bool edit = false;
   int address = 0;
-  std::vector<unsigned char> bytes;
+  int length = 0;
+  unsigned char value = 0;
 };
 
 // The program as bytes at the program origin, instructions of the table with their operands.
@@ -121,8 +124,8 @@ void load(CPU& cpu, const std::vector<unsigned char>& code) {
 void apply(CPU& cpu, const Action& action) {
   Written& stretches = written(cpu);
   if (action.edit) {
-    std::memcpy(cpu.memory + action.address, action.bytes.data(), action.bytes.size());
-    stretches.Add(action.address, action.address + static_cast<int>(action.bytes.size()));
+    std::memset(cpu.memory + action.address, action.value, static_cast<size_t>(action.length));
+    stretches.Add(action.address, action.address + action.length);
   } else {
     cpu.halted = 0;  // a press of Step goes on after an error or exit
     const InstructionInfo* info = instruction_at(cpu, cpu.pc);
@@ -207,13 +210,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2: {
         const unsigned length = kind & 0x80 ? in.word16() + 1 : in.byte() % 16 + 1;
         Action edit{true, static_cast<int>(in.word32() % (CPU::kMemorySize - length + 1)),
-                    std::vector<unsigned char>(length, static_cast<unsigned char>(in.byte()))};
+                    static_cast<int>(length), static_cast<unsigned char>(in.byte())};
         if (kind & 0x40) edit.address = CPU::kProgramOrigin + static_cast<int>(kind & 0x3f);
         if (edit.address > CPU::kMemorySize - static_cast<int>(length))
           edit.address = CPU::kMemorySize - static_cast<int>(length);
         journal.BeforeEdit(*cpu, edit.address, static_cast<int>(length));
         apply(*cpu, edit);
-        done.push_back(std::move(edit));
+        done.push_back(edit);
         require(journal.bytes_used() <= journal.budget(), "within the budget", done.size());
         if (!kept(length)) {
           require(journal.empty(), "an edit larger than the journal empties it", done.size());

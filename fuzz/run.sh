@@ -38,8 +38,11 @@ case $target in
     flags+=(-dict="$build/zib.dict")
     ;;
   runner)
-    # Program files are Zib source too.
+    # Program files are Zib source too. The target leaves inputs over 4,096 bytes alone (what it
+    # checks is reached by short texts; the assembler target takes the long ones), so libFuzzer
+    # makes none: the assembler's longest seed would otherwise set the bound.
     seeds+=("$here/fuzz/corpus/assembler")
+    flags+=(-max_len=4096)
     ;;
 esac
 "$fuzzer" -max_total_time="$seconds" "${flags[@]}" -artifact_prefix="$artifacts/" \

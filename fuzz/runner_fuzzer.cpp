@@ -20,6 +20,10 @@
 namespace {
 
 constexpr long long kMaxSteps = 500;
+// What this target checks of a text (its reading as a file, its trace, its disassembly) is reached
+// by short texts; the assembler's tables, which need long ones, are the assembler target's. Longer
+// inputs are left alone, and fuzz/run.sh gives libFuzzer the same bound as -max_len.
+constexpr size_t kMaxInput = 4096;
 // Disassembled at the end of memory: enough for instructions of every length cut off by it.
 constexpr size_t kMaxImage = 256;
 
@@ -108,6 +112,7 @@ void check_disassembly(CPU& cpu, const Assembler& assembler, const uint8_t* data
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
   static HeadlessRunner* runner = new HeadlessRunner;
   check_trace(*runner, check_file_reading(data, size));
   check_disassembly(runner->machine(), runner->assembler(), data, size);
