@@ -100,5 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(outcome.ok() == outcome.message.empty(), "a failed assembly names its error");
   check(*assembler, *cpu, outcome.error, std::strlen(assembler->source_copy), previous_last);
   previous_last = assembler->next_address;
+  // What the assembly kept for its reader goes with the input, so that libFuzzer's leak watch,
+  // which runs an input again whenever it ends holding more blocks than it began with, does not
+  // run every input that says more than the last one twice.
+  assembler->messages.clear();
+  assembler->warnings.clear();
+  assembler->undefined_labels.clear();
+  assembler->labels_behind_end.clear();
   return 0;
 }

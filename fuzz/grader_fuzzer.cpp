@@ -209,6 +209,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Suite* suite = new Suite;
   static ProgramGrader* grader = new ProgramGrader(*suite);
 
+  // The suite read from this input goes with it: what an input allocates it also frees, so that
+  // libFuzzer's leak watch, which runs an input again whenever it ends holding more blocks than it
+  // began with, does not run every other input twice.
+  struct Forget {
+    Suite* suite;
+    ~Forget() { *suite = Suite(); }
+  } forget{suite};
+
   const uint8_t* end = data + size;
   const std::string suite_text = next_part(&data, end, kMaxSuiteText);
   // The program as the grader reads its file: UTF-8, the one reading of a program's bytes (the
@@ -220,7 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   check_worker_line(line);
 
-  *suite = Suite();
   std::string error;
   const bool read = parse_suite(suite_text, kSuitePath, suite, &error);
   require(read == error.empty(), "a refused suite says why, and only a refused one");
