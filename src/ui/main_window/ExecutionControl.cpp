@@ -1,12 +1,9 @@
 #include "ui/main_window/ExecutionControl.h"
 
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Input.H>
 #include <FL/Fl_Repeat_Button.H>
-#include <FL/Fl_Roller.H>
 
 #include "machine/CPU.h"
-#include "machine/DecimalText.h"
 #include "machine/RunStops.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/main_window/RunDriver.h"
@@ -82,20 +79,9 @@ void reset_cb(Fl_Widget*, void* data) {
 }
 
 void delay_cb(Fl_Widget*, void* data) {
-  MainWindow* window = window_with_cpu(data);
-  if (!window || !window->delay_input) return;
-  int milliseconds = read_decimal_int(window->delay_input->value());
-  if (milliseconds >= 0) {  // a negative delay is ignored
-    window->run().SetDelay(milliseconds);
-  }
-  // The field shows the delay in effect, not text that was read as something else.
-  window->delay_input->ShowDelay(window->run().delay());
+  if (MainWindow* window = window_with_cpu(data)) window->DelayEntered();
 }
 
 void delay_roller_cb(Fl_Widget*, void* data) {
-  MainWindow* window = window_with_cpu(data);
-  if (!window || !window->delay_roller || !window->delay_input) return;
-  int milliseconds = static_cast<int>(window->delay_roller->value() * 1000.0);
-  window->delay_input->ShowDelay(milliseconds);
-  window->run().SetDelay(milliseconds);
+  if (MainWindow* window = window_with_cpu(data)) window->DelayRolled();
 }

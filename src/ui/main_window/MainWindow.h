@@ -136,6 +136,19 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   void ShowAsciiView();
   // The editor's text changed: memory holds no program to run until it is assembled again.
   void SourceEdited(const char* file_name);
+  // Whether the text changed, or failed to assemble, since the last successful assembly: what
+  // memory holds is then no program to run.
+  bool ProgramStale() const { return program_stale; }
+  // A turn of a run begins: with Update Mode off, all but the video screen, the execution buttons
+  // and the EXEC and ERR lights wait for the run to pause.
+  void RunTurnStarting() {
+    if (update_mode == 0) display_enabled = 0;
+  }
+  // The Delay field was entered: a delay it reads as a number of milliseconds, 0 or more, paces
+  // the run; the field then shows the delay in effect.
+  void DelayEntered();
+  // The Delay roller was turned: its value, in seconds, becomes the delay, which the field shows.
+  void DelayRolled();
   // The keyboard goes to the memory grid, as when the editor closes.
   void FocusMemoryGrid();
   // A program was assembled: the listing shows its statements.
@@ -192,12 +205,8 @@ class MainWindow : public Fl_Double_Window, public MachineObserver {
   void Initialized() override;
 
  private:
-  // The run driver works the display as part of the window; the tests see the widgets through a
-  // view of their own.
-  friend class RunDriver;
+  // The tests see the widgets through a view of their own.
   friend struct MainWindowParts;
-  friend void delay_cb(Fl_Widget* w, void* window);
-  friend void delay_roller_cb(Fl_Widget* w, void* window);
 
   EditorWindow* editor;
   MemoryRegion* memory_region;

@@ -4,6 +4,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Repeat_Button.H>
+#include <FL/Fl_Roller.H>
 
 #include <cstdio>
 #include <cstdlib>
@@ -149,4 +150,19 @@ void MainWindow::ShowCurrentStatement() {
   if (!source_view) return;
   source_view->HighlightCurrentSource();
   source_view->redraw();
+}
+
+void MainWindow::DelayEntered() {
+  if (!delay_input) return;
+  const int milliseconds = read_decimal_int(delay_input->value());
+  if (milliseconds >= 0) run_driver->SetDelay(milliseconds);  // a negative delay is ignored
+  // The field shows the delay in effect, not text that was read as something else.
+  delay_input->ShowDelay(run_driver->delay());
+}
+
+void MainWindow::DelayRolled() {
+  if (!delay_roller || !delay_input) return;
+  const int milliseconds = static_cast<int>(delay_roller->value() * 1000.0);
+  delay_input->ShowDelay(milliseconds);
+  run_driver->SetDelay(milliseconds);
 }

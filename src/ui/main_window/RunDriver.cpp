@@ -38,7 +38,7 @@ bool RunDriver::StepQueued() const {
 }
 
 bool RunDriver::Runnable() const {
-  return state_ != RunState::kNoProgram && !window_->program_stale;
+  return state_ != RunState::kNoProgram && !window_->ProgramStale();
 }
 
 bool RunDriver::CanExecute() const {
@@ -144,7 +144,7 @@ void RunDriver::Disarm() {
 void RunDriver::RunTurn() {
   Disarm();
   if (!running()) return;
-  if (window_->update_mode == 0) window_->display_enabled = 0;
+  window_->RunTurnStarting();
   if (!MayRun()) {
     Stop();
     window_->ShowRunState();
@@ -253,7 +253,7 @@ void RunDriver::NextTurn(bool present) {
 
 void RunDriver::StepTurn() {
   if (!MayRun()) return;
-  if (window_->update_mode == 0) window_->display_enabled = 0;
+  window_->RunTurnStarting();
   CPU* cpu = window_->machine();
   const int ended = cpu->Step();
   cpu->Halt();  // the machine stays halted after every single step
