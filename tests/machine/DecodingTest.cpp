@@ -83,8 +83,12 @@ TEST_P(EncodeDecodeTest, DecodesAsEncoded) {
   EXPECT_EQ(decoded.word, word);
   EXPECT_EQ(decoded.info, &info);
   EXPECT_EQ(decoded.length, length);
-  if (info.form == InstructionForm::kTwoOperand) EXPECT_EQ(decoded.reg, 5);
-  if (info.form != InstructionForm::kNoOperand) EXPECT_EQ(decoded.value, -123456);
+  if (info.form == InstructionForm::kTwoOperand) {
+    EXPECT_EQ(decoded.reg, 5);
+  }
+  if (info.form != InstructionForm::kNoOperand) {
+    EXPECT_EQ(decoded.value, -123456);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryInstruction, EncodeDecodeTest,
