@@ -1,6 +1,7 @@
 // The cost of keeping the journal for "Back": headless instructions per second with and without
 // it, and the memory a full journal of 1,000,000 instructions of a store-heavy loop takes.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,21 @@ void load_store_loop(CPU& cpu) {
   cpu.int_registers[2] = kArea;
 }
 
+// The screen loop of the machine benchmark: a byte store through a register walking the screen,
+// the character and the place moved on, the place kept inside the screen, a jump back.
+void load_screen_loop(CPU& cpu) {
+  int at = kOrigin;
+  at = two(cpu, at, "bstore", kRegisterIndirect, 0, 1);  // bstore A, (B)
+  at = two(cpu, at, "add", kImmediate, 0, 1);
+  at = two(cpu, at, "add", kImmediate, 1, 1);
+  at = two(cpu, at, "and", kImmediate, 1, 1023);
+  const int last = at;
+  one(cpu, at, "jmp", kDirect, kOrigin);
+  cpu.program_start = kOrigin;
+  cpu.program_end = last;
+  cpu.Initialize();
+}
+
 // Argument 0: no journal; 1: the journal kept, as the window keeps it.
 void run_headless(benchmark::State& state, void (*load)(CPU&)) {
   auto cpu = std::make_unique<CPU>(nullptr);
@@ -86,6 +102,48 @@ void BM_StoreLoopHeadless(benchmark::State& state) {
   run_headless(state, load_store_loop);
 }
 BENCHMARK(BM_StoreLoopHeadless)->Arg(0)->Arg(1);
+
+void BM_ScreenLoopHeadless(benchmark::State& state) {
+  run_headless(state, load_screen_loop);
+}
+BENCHMARK(BM_ScreenLoopHeadless)->Arg(0)->Arg(1);
+
+double thread_seconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The speed with the journal as a share of the speed without it, measured in one go: two machines
+// run the same loop in turns of 10,000 instructions, one with the journal and one without, each
+// turn timed on the thread's own clock, so that both meet the same load of a shared computer.
+// Argument 0: the add/compare/branch loop; 1: the screen loop; 2: the store loop.
+void BM_JournalShare(benchmark::State& state) {
+  void (*const loads[])(CPU&) = {load_mixed_loop, load_screen_loop, load_store_loop};
+  auto without = std::make_unique<CPU>(nullptr);
+  auto with = std::make_unique<CPU>(nullptr);
+  ExecutionHistory history;
+  with->SetJournal(&history);
+  loads[state.range(0)](*without);
+  loads[state.range(0)](*with);
+  constexpr int kTurn = 10000;
+  double seconds_without = 0;
+  double seconds_with = 0;
+  for (auto _ : state) {
+    const double start = thread_seconds();
+    for (int i = 0; i < kTurn; ++i) without->Step();
+    const double middle = thread_seconds();
+    for (int i = 0; i < kTurn; ++i) with->Step();
+    seconds_without += middle - start;
+    seconds_with += thread_seconds() - middle;
+  }
+  if (without->halted || with->halted) state.SkipWithError("the machine halted");
+  const double steps = static_cast<double>(state.iterations()) * kTurn;
+  state.counters["without M/s"] = steps / seconds_without / 1e6;
+  state.counters["with M/s"] = steps / seconds_with / 1e6;
+  state.counters["with/without %"] = 100 * seconds_without / seconds_with;
+}
+BENCHMARK(BM_JournalShare)->Arg(0)->Arg(1)->Arg(2);
 
 // The journal of 1,000,000 instructions of the store loop: its bytes in MiB and per instruction.
 // All of them must still be kept within the budget.

@@ -11,8 +11,10 @@
 // word again. Every check, error, mark and count is the plain step's: the common instructions are
 // written out here for speed, with the plain step's order of reads and checks; every other
 // instruction (and any operand the specialised code does not expect) runs the machine's own member
-// for it, as the plain step does. A watched machine runs the common instructions decoded too, as
-// long as they pass their checks, and tells its observer each one in a single InstructionReport.
+// for it, as the plain step does. A journaled or watched machine runs the common instructions
+// decoded too, as long as they pass their checks: it tells its journal an instruction's old values
+// in one go, and its observer the instruction in a single InstructionReport. One table picks each
+// instruction's handler, made for every mode at once.
 
 namespace {
 using Run = DecodedStep::Run;
@@ -109,102 +111,65 @@ struct ShiftROp {
   static int Apply(int reg, int source) { return source >> (reg & 31); }
 };
 
-// With kJournal, the attached journal is told each old value just before it is overwritten, as
-// the machine's setters tell it.
-template <class Op, int kScheme, bool kJournal>
-int int_operation(CPU& cpu, const DecodedStep& step, int pc) {
-  cpu.pc = pc + 7;
-  const int source = int_source<kScheme>(cpu, step.value);
-  int& reg = cpu.int_registers[step.reg];
-  if constexpr (kJournal) cpu.journal()->KeepIntRegister(step.reg, reg);
-  reg = Op::Apply(reg, source);
-  cpu.last_int_written = step.reg;
-  return 0;
-}
-
-template <int kScheme>
-int compare_int(CPU& cpu, const DecodedStep& step, int pc) {
-  cpu.pc = pc + 7;
-  const int source = int_source<kScheme>(cpu, step.value);
-  const int difference = wrapping_sub(cpu.int_registers[step.reg], source);
-  cpu.compare = difference == 0 ? 0 : difference > 0 ? 1 : 255;
-  return 0;
-}
-
-// store and bstore: CPU::GetAddress, then the write of the register's word or low byte.
-template <int kScheme, int kBytes, bool kJournal>
-int store_int(CPU& cpu, const DecodedStep& step, int pc) {
-  cpu.pc = pc + 7;
-  const int value = step.value;
-  const int word = cpu.int_registers[step.reg];
-  if constexpr (kScheme == kRegisterScheme) {
-    if constexpr (kJournal) cpu.journal()->KeepIntRegister(value, cpu.int_registers[value]);
-    cpu.int_registers[value] = word;  // into a register the whole word goes
-    cpu.last_int_written = value;
-    return 0;
-  } else {
-    int address;
-    if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) {
-      if (beyond(value, CPU::kLastWordAddress)) {
-        cpu.Fail(MachineCheck::kMemoryRead, value);
-        return 0;
-      }
-      std::memcpy(&address, cpu.memory + value, sizeof address);
-      if (beyond(address, CPU::kLastWordAddress)) {
-        cpu.Fail(MachineCheck::kMemoryWrite, address);
-        return 0;
-      }
-      cpu.last_read = value;
-    } else {
-      address = kScheme == kRegisterIndirect ? cpu.int_registers[value] : value;
-      if (beyond(address, CPU::kLastWordAddress)) {
-        cpu.Fail(MachineCheck::kMemoryWrite, address);
-        return 0;
-      }
-    }
-    cpu.last_write = cpu.last_access = address;
-    if constexpr (kJournal) cpu.journal()->KeepMemory(cpu.memory, address, kBytes);
-    if constexpr (kBytes == 4)
-      std::memcpy(cpu.memory + address, &word, sizeof word);
-    else
-      cpu.memory[address] = static_cast<unsigned char>(word);
-    return 0;
-  }
-}
-
-// The conditional jumps and jmp; their targets were checked when decoded.
-struct Always {
-  static bool Taken(unsigned char) { return true; }
-};
-struct IfEqual {
-  static bool Taken(unsigned char compare) { return compare == 0; }
-};
-struct IfGreater {
-  static bool Taken(unsigned char compare) { return static_cast<signed char>(compare) > 0; }
-};
-struct IfLess {
-  static bool Taken(unsigned char compare) { return static_cast<signed char>(compare) < 0; }
-};
-struct IfNotEqual {
-  static bool Taken(unsigned char compare) { return compare != 0; }
-};
-
-template <class Condition>
-int jump(CPU& cpu, const DecodedStep& step, int pc) {
-  cpu.pc = Condition::Taken(cpu.compare) ? step.value : pc + 6;
-  return 0;
-}
-
-int end(CPU&, const DecodedStep&, int) {
-  return 1;
-}
-
-// --- The watched machine: the same instructions, each told to the observer in one report. An
-// instruction that would fail a check runs on the plain step instead, which tells the error where
-// it arises; so these first test every check, then change the machine.
+// --- What a step tells besides doing its work depends on what is attached to the machine (the
+// mode, see DecodedStep): every handler below is made for each mode. A journaled or watched
+// machine runs an instruction here only when it passes its checks: one that would fail runs on the
+// plain step instead, which keeps and tells the error where it arises; so those handlers first
+// test every check, then change the machine.
 using Kind = InstructionReport::Kind;
 using Place = MachineObserver::Place;
 using Fetch = InstructionReport::Fetch;
+using Old = ExecutionHistory::Old;
+
+constexpr bool journaled(int mode) {
+  return (mode & DecodedStep::kJournaled) != 0;
+}
+constexpr bool watched(int mode) {
+  return (mode & DecodedStep::kWatched) != 0;
+}
+constexpr bool checks_first(int mode) {
+  return mode != DecodedStep::kHeadless;
+}
+
+// The start of an instruction, as the plain step makes it: the observer is warned, and the marks
+// of the last instruction go.
+template <int kMode>
+inline void begin(CPU& cpu, int pc) {
+  if constexpr (watched(kMode)) cpu.observer()->InstructionStarting(cpu);
+  cpu.last_write = cpu.last_read = -1;
+  cpu.instruction_address = pc;
+}
+
+// The same, with the journal told first the old values of what the instruction will write.
+template <int kMode, class... Olds>
+inline void start(CPU& cpu, int pc, Olds... olds) {
+  if constexpr (journaled(kMode)) {
+    cpu.journal()->CheckedStepStarting(cpu.instruction_address, cpu.last_read, cpu.last_write,
+                                       cpu.last_access, olds...);
+  }
+  begin<kMode>(cpu, pc);
+}
+
+// A comparison also changes the comparison result, which its journal entry keeps.
+template <int kMode>
+inline void start_comparison(CPU& cpu, int pc) {
+  if constexpr (journaled(kMode)) {
+    cpu.journal()->CheckedComparisonStarting(cpu.compare, cpu.instruction_address, cpu.last_read,
+                                             cpu.last_write, cpu.last_access);
+  }
+  begin<kMode>(cpu, pc);
+}
+
+// A failed check: raised here on a headless machine, left to the plain step on the others.
+template <int kMode>
+inline int fail(CPU& cpu, MachineCheck check, int detail) {
+  if constexpr (checks_first(kMode)) {
+    return cpu.PlainStep();
+  } else {
+    cpu.Fail(check, detail);
+    return 0;
+  }
+}
 
 // Whether reading the source of this scheme would fail a check.
 template <int kScheme>
@@ -248,118 +213,171 @@ inline int watched_source(CPU& cpu, int value, InstructionReport& report) {
   }
 }
 
-// The start of a watched instruction, as the plain step makes it: the journal keeps what the
-// step may change, the observer is warned, and the marks of the last instruction go.
-inline void start_watched(CPU& cpu, int at) {
-  if (ExecutionHistory* journal = cpu.journal()) {
-    journal->StepStarting(at, cpu.compare, cpu.started, cpu.error_code, cpu.instruction_address,
-                          cpu.last_read, cpu.last_write, cpu.last_access);
-  }
-  cpu.observer()->InstructionStarting(cpu);
-  cpu.last_write = cpu.last_read = -1;
-  cpu.instruction_address = at;
-}
-
-template <class Op, int kScheme>
-int watched_int_operation(CPU& cpu, const DecodedStep& step, int pc) {
-  if (source_fails<kScheme>(cpu, step.value)) return cpu.PlainStep();
-  start_watched(cpu, pc);
-  cpu.pc = pc + 7;
+// The report of a watched instruction, begun with its address and operand fetch.
+inline InstructionReport report_of(int pc, Fetch fetch) {
   InstructionReport report;
   report.address = pc;
-  report.fetch = Fetch::kTwoOperand;
-  const int source = watched_source<kScheme>(cpu, step.value, report);
+  report.fetch = fetch;
+  return report;
+}
+
+template <class Op, int kScheme, int kMode>
+int int_operation(CPU& cpu, const DecodedStep& step, int pc) {
+  if constexpr (checks_first(kMode)) {
+    if (source_fails<kScheme>(cpu, step.value)) return cpu.PlainStep();
+  }
   int& reg = cpu.int_registers[step.reg];
-  if (ExecutionHistory* journal = cpu.journal()) journal->KeepIntRegister(step.reg, reg);
-  reg = Op::Apply(reg, source);
-  cpu.last_int_written = step.reg;
-  report.Add(Kind::kRegisterWritten, Place::kIntRegister, step.reg);
-  cpu.observer()->InstructionRan(report);
+  start<kMode>(cpu, pc, Old::IntRegister(step.reg, reg));
+  cpu.pc = pc + 7;
+  if constexpr (watched(kMode)) {
+    InstructionReport report = report_of(pc, Fetch::kTwoOperand);
+    const int source = watched_source<kScheme>(cpu, step.value, report);
+    reg = Op::Apply(reg, source);
+    cpu.last_int_written = step.reg;
+    report.Add(Kind::kRegisterWritten, Place::kIntRegister, step.reg);
+    cpu.observer()->InstructionRan(report);
+  } else {
+    const int source = int_source<kScheme>(cpu, step.value);
+    reg = Op::Apply(reg, source);
+    cpu.last_int_written = step.reg;
+  }
   return 0;
 }
 
-template <int kScheme>
-int watched_compare(CPU& cpu, const DecodedStep& step, int pc) {
-  if (source_fails<kScheme>(cpu, step.value)) return cpu.PlainStep();
-  start_watched(cpu, pc);
+template <int kScheme, int kMode>
+int compare_int(CPU& cpu, const DecodedStep& step, int pc) {
+  if constexpr (checks_first(kMode)) {
+    if (source_fails<kScheme>(cpu, step.value)) return cpu.PlainStep();
+  }
+  start_comparison<kMode>(cpu, pc);
   cpu.pc = pc + 7;
-  InstructionReport report;
-  report.address = pc;
-  report.fetch = Fetch::kTwoOperand;
-  const int source = watched_source<kScheme>(cpu, step.value, report);
+  InstructionReport report = report_of(pc, Fetch::kTwoOperand);
+  int source;
+  if constexpr (watched(kMode))
+    source = watched_source<kScheme>(cpu, step.value, report);
+  else
+    source = int_source<kScheme>(cpu, step.value);
   const int difference = wrapping_sub(cpu.int_registers[step.reg], source);
   cpu.compare = difference == 0 ? 0 : difference > 0 ? 1 : 255;
-  report.Add(Kind::kCompareShown, Place::kMemory, cpu.compare);
-  cpu.observer()->InstructionRan(report);
+  if constexpr (watched(kMode)) {
+    report.Add(Kind::kCompareShown, Place::kMemory, cpu.compare);
+    cpu.observer()->InstructionRan(report);
+  }
   return 0;
 }
 
-template <int kScheme, int kBytes>
-int watched_store(CPU& cpu, const DecodedStep& step, int pc) {
+// store and bstore: CPU::GetAddress, then the write of the register's word or low byte.
+template <int kScheme, int kBytes, int kMode>
+int store_int(CPU& cpu, const DecodedStep& step, int pc) {
   const int value = step.value;
-  int address = 0;
-  if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) {
-    if (beyond(value, CPU::kLastWordAddress)) return cpu.PlainStep();
-    std::memcpy(&address, cpu.memory + value, sizeof address);
-    if (beyond(address, CPU::kLastWordAddress)) return cpu.PlainStep();
-  } else if constexpr (kScheme != kRegisterScheme) {
-    address = kScheme == kRegisterIndirect ? cpu.int_registers[value] : value;
-    if (beyond(address, CPU::kLastWordAddress)) return cpu.PlainStep();
-  }
-  start_watched(cpu, pc);
-  cpu.pc = pc + 7;
-  InstructionReport report;
-  report.address = pc;
-  report.fetch = Fetch::kTwoOperand;
   const int word = cpu.int_registers[step.reg];
-  ExecutionHistory* journal = cpu.journal();
+  InstructionReport report = report_of(pc, Fetch::kTwoOperand);
   if constexpr (kScheme == kRegisterScheme) {
+    start<kMode>(cpu, pc, Old::IntRegister(value, cpu.int_registers[value]));
+    cpu.pc = pc + 7;
     // Into a register the whole word goes.
-    report.Add(Kind::kWrittenTo, Place::kIntRegister, value);
-    report.Add(Kind::kReadFrom, Place::kIntRegister, step.reg);
-    if (journal) journal->KeepIntRegister(value, cpu.int_registers[value]);
+    if constexpr (watched(kMode)) {
+      report.Add(Kind::kWrittenTo, Place::kIntRegister, value);
+      report.Add(Kind::kReadFrom, Place::kIntRegister, step.reg);
+    }
     cpu.int_registers[value] = word;
     cpu.last_int_written = value;
-    report.Add(Kind::kRegisterWritten, Place::kIntRegister, value);
+    if constexpr (watched(kMode)) {
+      report.Add(Kind::kRegisterWritten, Place::kIntRegister, value);
+      cpu.observer()->InstructionRan(report);
+    }
+    return 0;
   } else {
+    // A headless machine starts the instruction before its checks, as the plain step does.
+    if constexpr (!checks_first(kMode)) {
+      start<kMode>(cpu, pc);
+      cpu.pc = pc + 7;
+    }
+    int address;
+    if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) {
+      if (beyond(value, CPU::kLastWordAddress))
+        return fail<kMode>(cpu, MachineCheck::kMemoryRead, value);
+      std::memcpy(&address, cpu.memory + value, sizeof address);
+    } else {
+      address = kScheme == kRegisterIndirect ? cpu.int_registers[value] : value;
+    }
+    if (beyond(address, CPU::kLastWordAddress))
+      return fail<kMode>(cpu, MachineCheck::kMemoryWrite, address);
+    if constexpr (checks_first(kMode)) {
+      start<kMode>(cpu, pc, Old::Memory<kBytes>(cpu.memory, address));
+      cpu.pc = pc + 7;
+    }
     if constexpr (kScheme == kIndirect || kScheme == kLabelIndirect) cpu.last_read = value;
     cpu.last_write = cpu.last_access = address;
-    report.Add(Kind::kMemoryAccessed, Place::kMemory, address);
-    report.Add(Kind::kWrittenTo, Place::kMemory, 0);
-    if (journal) journal->KeepMemory(cpu.memory, address, kBytes);
+    if constexpr (watched(kMode)) {
+      report.Add(Kind::kMemoryAccessed, Place::kMemory, address);
+      report.Add(Kind::kWrittenTo, Place::kMemory, 0);
+    }
     if constexpr (kBytes == 4)
       std::memcpy(cpu.memory + address, &word, sizeof word);
     else
       cpu.memory[address] = static_cast<unsigned char>(word);
-    report.Add(Kind::kMemoryWritten, Place::kMemory, address, kBytes);
-    report.Add(Kind::kReadFrom, Place::kIntRegister, step.reg);
+    if constexpr (watched(kMode)) {
+      report.Add(Kind::kMemoryWritten, Place::kMemory, address, kBytes);
+      report.Add(Kind::kReadFrom, Place::kIntRegister, step.reg);
+      cpu.observer()->InstructionRan(report);
+    }
+    return 0;
   }
-  cpu.observer()->InstructionRan(report);
+}
+
+// The conditional jumps and jmp; their targets were checked when decoded.
+struct Always {
+  static bool Taken(unsigned char) { return true; }
+};
+struct IfEqual {
+  static bool Taken(unsigned char compare) { return compare == 0; }
+};
+struct IfGreater {
+  static bool Taken(unsigned char compare) { return static_cast<signed char>(compare) > 0; }
+};
+struct IfLess {
+  static bool Taken(unsigned char compare) { return static_cast<signed char>(compare) < 0; }
+};
+struct IfNotEqual {
+  static bool Taken(unsigned char compare) { return compare != 0; }
+};
+
+template <class Condition, int kMode>
+int jump(CPU& cpu, const DecodedStep& step, int pc) {
+  start<kMode>(cpu, pc);
+  const bool taken = Condition::Taken(cpu.compare);
+  cpu.pc = taken ? step.value : pc + 6;
+  if constexpr (watched(kMode)) {
+    InstructionReport report = report_of(pc, Fetch::kOneOperand);
+    if (taken) report.Add(Kind::kProgramCounterShown, Place::kMemory, step.value);
+    cpu.observer()->InstructionRan(report);
+  }
   return 0;
 }
 
-template <class Condition>
-int watched_jump(CPU& cpu, const DecodedStep& step, int pc) {
-  start_watched(cpu, pc);
-  InstructionReport report;
-  report.address = pc;
-  report.fetch = Fetch::kOneOperand;
-  if (Condition::Taken(cpu.compare)) {
-    cpu.pc = step.value;
-    report.Add(Kind::kProgramCounterShown, Place::kMemory, step.value);
-  } else {
-    cpu.pc = pc + 6;
-  }
-  cpu.observer()->InstructionRan(report);
-  return 0;
-}
-
-int watched_end(CPU& cpu, const DecodedStep&, int pc) {
-  start_watched(cpu, pc);
-  InstructionReport report;
-  report.address = pc;
-  cpu.observer()->InstructionRan(report);
+template <int kMode>
+int end(CPU& cpu, const DecodedStep&, int pc) {
+  start<kMode>(cpu, pc);
+  if constexpr (watched(kMode)) cpu.observer()->InstructionRan(report_of(pc, Fetch::kNone));
   return 1;
+}
+
+// A journaled handler first makes sure of the journal's room for its step. When it must be made,
+// that is done apart and the handler begins anew, so that the common way keeps nothing across a
+// call.
+template <int kMode>
+[[gnu::noinline]] int make_room_then_run(CPU& cpu, const DecodedStep& step, int pc) {
+  cpu.journal()->MakeRoomForStep();
+  return step.run[kMode](cpu, step, pc);
+}
+template <int kMode, int (*kHandler)(CPU&, const DecodedStep&, int)>
+int with_room(CPU& cpu, const DecodedStep& step, int pc) {
+  if constexpr (journaled(kMode)) {
+    if (__builtin_expect(!cpu.journal()->RoomForStep(), 0))
+      return make_room_then_run<kMode>(cpu, step, pc);
+  }
+  return kHandler(cpu, step, pc);
 }
 
 // --- Everything else: the machine's own member for the instruction, as the plain step calls it.
@@ -370,13 +388,30 @@ char scheme_of(const DecodedStep& step) {
   return static_cast<char>(scheme_digit(static_cast<int>(step.bytes & 0xFFFF)));
 }
 
+// On a journaled machine the member may fail its checks, so the whole entry is opened first.
+template <int kMode>
+inline void start_member(CPU& cpu, int pc) {
+  static_assert(!watched(kMode), "a watched machine runs these on the plain step");
+  if constexpr (journaled(kMode)) {
+    cpu.journal()->StepStarting(pc, cpu.compare, cpu.started, cpu.error_code,
+                                cpu.instruction_address, cpu.last_read, cpu.last_write,
+                                cpu.last_access);
+  }
+  cpu.last_write = cpu.last_read = -1;
+  cpu.instruction_address = pc;
+}
+
+template <int kMode>
 int two_operand_member(CPU& cpu, const DecodedStep& step, int pc) {
+  start_member<kMode>(cpu, pc);
   cpu.pc = pc + 7;
   (cpu.*info_of(step).two_operand)(scheme_of(step), static_cast<char>(step.reg), step.value);
   return 0;
 }
 
+template <int kMode>
 int one_operand_member(CPU& cpu, const DecodedStep& step, int pc) {
+  start_member<kMode>(cpu, pc);
   cpu.pc = pc + 6;
   const InstructionInfo& info = info_of(step);
   if (info.jump)
@@ -386,7 +421,9 @@ int one_operand_member(CPU& cpu, const DecodedStep& step, int pc) {
   return 0;
 }
 
+template <int kMode>
 int no_operand_member(CPU& cpu, const DecodedStep& step, int pc) {
+  start_member<kMode>(cpu, pc);
   cpu.pc = pc + 2;
   (cpu.*info_of(step).no_operand)();
   return 0;
@@ -396,6 +433,34 @@ int no_operand_member(CPU& cpu, const DecodedStep& step, int pc) {
 int plain(CPU& cpu, const DecodedStep&, int) {
   return cpu.PlainStep();
 }
+
+// The member for an instruction the handlers do not write out; a watched machine tells each of
+// its reports as the plain step makes them.
+template <int kMode, template <int> class Member>
+Run member_run() {
+  if constexpr (watched(kMode))
+    return &plain;
+  else
+    return &Member<kMode>::Run;
+}
+template <int kMode>
+struct TwoOperandMember {
+  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+    return two_operand_member<kMode>(cpu, step, pc);
+  }
+};
+template <int kMode>
+struct OneOperandMember {
+  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+    return one_operand_member<kMode>(cpu, step, pc);
+  }
+};
+template <int kMode>
+struct NoOperandMember {
+  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
+    return no_operand_member<kMode>(cpu, step, pc);
+  }
+};
 
 template <template <int> class Handler>
 Run for_scheme(int scheme) {
@@ -423,56 +488,30 @@ Run for_scheme(int scheme) {
   }
 }
 
-template <class Op, bool kJournal>
+template <class Op, int kMode>
 struct IntOperation {
   template <int kScheme>
   struct Handler {
     static int Run(CPU& cpu, const DecodedStep& step, int pc) {
-      return int_operation<Op, kScheme, kJournal>(cpu, step, pc);
+      return with_room<kMode, int_operation<Op, kScheme, kMode>>(cpu, step, pc);
     }
   };
 };
-// The comparison result is kept with the step itself.
-template <bool>
+template <int kMode>
 struct Compare {
   template <int kScheme>
   struct Handler {
     static int Run(CPU& cpu, const DecodedStep& step, int pc) {
-      return compare_int<kScheme>(cpu, step, pc);
+      return with_room<kMode, compare_int<kScheme, kMode>>(cpu, step, pc);
     }
   };
 };
-template <int kBytes, bool kJournal>
+template <int kBytes, int kMode>
 struct Store {
   template <int kScheme>
   struct Handler {
     static int Run(CPU& cpu, const DecodedStep& step, int pc) {
-      return store_int<kScheme, kBytes, kJournal>(cpu, step, pc);
-    }
-  };
-};
-
-template <class Op>
-struct WatchedOperation {
-  template <int kScheme>
-  struct Handler {
-    static int Run(CPU& cpu, const DecodedStep& step, int pc) {
-      return watched_int_operation<Op, kScheme>(cpu, step, pc);
-    }
-  };
-};
-template <int kScheme>
-struct WatchedCompare {
-  static int Run(CPU& cpu, const DecodedStep& step, int pc) {
-    return watched_compare<kScheme>(cpu, step, pc);
-  }
-};
-template <int kBytes>
-struct WatchedStore {
-  template <int kScheme>
-  struct Handler {
-    static int Run(CPU& cpu, const DecodedStep& step, int pc) {
-      return watched_store<kScheme, kBytes>(cpu, step, pc);
+      return with_room<kMode, store_int<kScheme, kBytes, kMode>>(cpu, step, pc);
     }
   };
 };
@@ -481,116 +520,65 @@ bool names_register(int scheme) {
   return scheme == kRegisterScheme || scheme == kRegisterIndirect;
 }
 
-template <bool kJournal>
+// The one table of the instructions written out here, for each mode.
+template <int kMode>
 Run two_operand_run(const DecodedInstruction& instruction) {
   const auto member = instruction.info->two_operand;
   const int scheme = instruction.scheme;
   // An operand register outside A..H fails in the member, with its own error.
-  if (names_register(scheme) && !valid_register(instruction.value)) return &two_operand_member;
+  if (names_register(scheme) && !valid_register(instruction.value))
+    return member_run<kMode, TwoOperandMember>();
   if (member == &CPU::Load)
-    return for_scheme<IntOperation<LoadOp, kJournal>::template Handler>(scheme);
+    return for_scheme<IntOperation<LoadOp, kMode>::template Handler>(scheme);
   if (member == &CPU::BLoad)
-    return for_scheme<IntOperation<BLoadOp, kJournal>::template Handler>(scheme);
-  if (member == &CPU::Add)
-    return for_scheme<IntOperation<AddOp, kJournal>::template Handler>(scheme);
-  if (member == &CPU::Sub)
-    return for_scheme<IntOperation<SubOp, kJournal>::template Handler>(scheme);
+    return for_scheme<IntOperation<BLoadOp, kMode>::template Handler>(scheme);
+  if (member == &CPU::Add) return for_scheme<IntOperation<AddOp, kMode>::template Handler>(scheme);
+  if (member == &CPU::Sub) return for_scheme<IntOperation<SubOp, kMode>::template Handler>(scheme);
   if (member == &CPU::Mult)
-    return for_scheme<IntOperation<MultOp, kJournal>::template Handler>(scheme);
-  if (member == &CPU::Or) return for_scheme<IntOperation<OrOp, kJournal>::template Handler>(scheme);
-  if (member == &CPU::And)
-    return for_scheme<IntOperation<AndOp, kJournal>::template Handler>(scheme);
-  if (member == &CPU::XOr)
-    return for_scheme<IntOperation<XOrOp, kJournal>::template Handler>(scheme);
-  if (member == &CPU::Not)
-    return for_scheme<IntOperation<NotOp, kJournal>::template Handler>(scheme);
+    return for_scheme<IntOperation<MultOp, kMode>::template Handler>(scheme);
+  if (member == &CPU::Or) return for_scheme<IntOperation<OrOp, kMode>::template Handler>(scheme);
+  if (member == &CPU::And) return for_scheme<IntOperation<AndOp, kMode>::template Handler>(scheme);
+  if (member == &CPU::XOr) return for_scheme<IntOperation<XOrOp, kMode>::template Handler>(scheme);
+  if (member == &CPU::Not) return for_scheme<IntOperation<NotOp, kMode>::template Handler>(scheme);
   if (member == &CPU::ShiftL)
-    return for_scheme<IntOperation<ShiftLOp, kJournal>::template Handler>(scheme);
+    return for_scheme<IntOperation<ShiftLOp, kMode>::template Handler>(scheme);
   if (member == &CPU::ShiftR)
-    return for_scheme<IntOperation<ShiftROp, kJournal>::template Handler>(scheme);
-  if (member == &CPU::Cmp) return for_scheme<Compare<kJournal>::template Handler>(scheme);
+    return for_scheme<IntOperation<ShiftROp, kMode>::template Handler>(scheme);
+  if (member == &CPU::Cmp) return for_scheme<Compare<kMode>::template Handler>(scheme);
   // Stores into memory or a register; the other schemes name no place or fail in the member.
   const bool place = names_register(scheme) || scheme == kIndirect || scheme == kDirect ||
                      scheme == kLabelScheme || scheme == kLabelIndirect;
-  if (member == &CPU::Store && place)
-    return for_scheme<Store<4, kJournal>::template Handler>(scheme);
-  if (member == &CPU::BStore && place)
-    return for_scheme<Store<1, kJournal>::template Handler>(scheme);
-  return &two_operand_member;
+  if (member == &CPU::Store && place) return for_scheme<Store<4, kMode>::template Handler>(scheme);
+  if (member == &CPU::BStore && place) return for_scheme<Store<1, kMode>::template Handler>(scheme);
+  return member_run<kMode, TwoOperandMember>();
 }
 
+template <int kMode>
 Run one_operand_run(const DecodedInstruction& instruction) {
   const auto member = instruction.info->jump;
   // A target outside memory fails in the member, with its own error.
-  if (!member || beyond(instruction.value, CPU::kLastProgramCounter)) return &one_operand_member;
-  if (member == &CPU::Jmp) return &jump<Always>;
-  if (member == &CPU::IfEq) return &jump<IfEqual>;
-  if (member == &CPU::IfGt) return &jump<IfGreater>;
-  if (member == &CPU::IfLt) return &jump<IfLess>;
-  if (member == &CPU::IfNe) return &jump<IfNotEqual>;
-  return &one_operand_member;
+  if (!member || beyond(instruction.value, CPU::kLastProgramCounter))
+    return member_run<kMode, OneOperandMember>();
+  if (member == &CPU::Jmp) return &with_room<kMode, jump<Always, kMode>>;
+  if (member == &CPU::IfEq) return &with_room<kMode, jump<IfEqual, kMode>>;
+  if (member == &CPU::IfGt) return &with_room<kMode, jump<IfGreater, kMode>>;
+  if (member == &CPU::IfLt) return &with_room<kMode, jump<IfLess, kMode>>;
+  if (member == &CPU::IfNe) return &with_room<kMode, jump<IfNotEqual, kMode>>;
+  return member_run<kMode, OneOperandMember>();
 }
 
-// The watched machine's run of an instruction: the plain step for all but the common ones.
-Run watched_two_operand_run(const DecodedInstruction& instruction) {
-  const auto member = instruction.info->two_operand;
-  const int scheme = instruction.scheme;
-  if (names_register(scheme) && !valid_register(instruction.value)) return &plain;
-  if (member == &CPU::Load) return for_scheme<WatchedOperation<LoadOp>::Handler>(scheme);
-  if (member == &CPU::BLoad) return for_scheme<WatchedOperation<BLoadOp>::Handler>(scheme);
-  if (member == &CPU::Add) return for_scheme<WatchedOperation<AddOp>::Handler>(scheme);
-  if (member == &CPU::Sub) return for_scheme<WatchedOperation<SubOp>::Handler>(scheme);
-  if (member == &CPU::Mult) return for_scheme<WatchedOperation<MultOp>::Handler>(scheme);
-  if (member == &CPU::Or) return for_scheme<WatchedOperation<OrOp>::Handler>(scheme);
-  if (member == &CPU::And) return for_scheme<WatchedOperation<AndOp>::Handler>(scheme);
-  if (member == &CPU::XOr) return for_scheme<WatchedOperation<XOrOp>::Handler>(scheme);
-  if (member == &CPU::Not) return for_scheme<WatchedOperation<NotOp>::Handler>(scheme);
-  if (member == &CPU::ShiftL) return for_scheme<WatchedOperation<ShiftLOp>::Handler>(scheme);
-  if (member == &CPU::ShiftR) return for_scheme<WatchedOperation<ShiftROp>::Handler>(scheme);
-  if (member == &CPU::Cmp) return for_scheme<WatchedCompare>(scheme);
-  const bool place = names_register(scheme) || scheme == kIndirect || scheme == kDirect ||
-                     scheme == kLabelScheme || scheme == kLabelIndirect;
-  if (member == &CPU::Store && place) return for_scheme<WatchedStore<4>::Handler>(scheme);
-  if (member == &CPU::BStore && place) return for_scheme<WatchedStore<1>::Handler>(scheme);
-  return &plain;
-}
-
-Run watched_one_operand_run(const DecodedInstruction& instruction) {
-  const auto member = instruction.info->jump;
-  if (!member || beyond(instruction.value, CPU::kLastProgramCounter)) return &plain;
-  if (member == &CPU::Jmp) return &watched_jump<Always>;
-  if (member == &CPU::IfEq) return &watched_jump<IfEqual>;
-  if (member == &CPU::IfGt) return &watched_jump<IfGreater>;
-  if (member == &CPU::IfLt) return &watched_jump<IfLess>;
-  if (member == &CPU::IfNe) return &watched_jump<IfNotEqual>;
-  return &plain;
-}
-
-Run watched_run_for(const DecodedInstruction& instruction) {
-  const InstructionInfo* info = instruction.info;
-  if (!info) return &plain;
-  switch (info->form) {
-    case InstructionForm::kTwoOperand:
-      return valid_register(instruction.reg) ? watched_two_operand_run(instruction) : &plain;
-    case InstructionForm::kOneOperand:
-      return watched_one_operand_run(instruction);
-    case InstructionForm::kNoOperand:
-      return info->number == kEndInstruction ? &watched_end : &plain;
-  }
-  return &plain;
-}
-
-template <bool kJournal>
+template <int kMode>
 Run run_for(const DecodedInstruction& instruction) {
   const InstructionInfo* info = instruction.info;
   if (!info) return &plain;
   switch (info->form) {
     case InstructionForm::kTwoOperand:
-      return valid_register(instruction.reg) ? two_operand_run<kJournal>(instruction) : &plain;
+      return valid_register(instruction.reg) ? two_operand_run<kMode>(instruction) : &plain;
     case InstructionForm::kOneOperand:
-      return one_operand_run(instruction);
+      return one_operand_run<kMode>(instruction);
     case InstructionForm::kNoOperand:
-      return info->number == kEndInstruction ? &end : &no_operand_member;
+      return info->number == kEndInstruction ? &with_room<kMode, end<kMode>>
+                                             : member_run<kMode, NoOperandMember>();
   }
   return &plain;
 }
@@ -603,9 +591,10 @@ void decode(DecodedStep& step, const CPU& cpu, int address, std::uint64_t bytes)
   step.bytes = (bytes & step.mask) | DecodedStep::kDecodedMark;
   step.value = instruction.value;
   step.reg = instruction.reg;
-  step.run = run_for<false>(instruction);
-  step.journaled = run_for<true>(instruction);
-  step.watched = watched_run_for(instruction);
+  step.run[DecodedStep::kHeadless] = run_for<DecodedStep::kHeadless>(instruction);
+  step.run[DecodedStep::kJournaled] = run_for<DecodedStep::kJournaled>(instruction);
+  step.run[DecodedStep::kWatched] = run_for<DecodedStep::kWatched>(instruction);
+  step.run[DecodedStep::kWatchedJournaled] = run_for<DecodedStep::kWatchedJournaled>(instruction);
 }
 }  // namespace
 
@@ -628,16 +617,5 @@ int CPU::Step() {
   std::memcpy(&bytes, memory + at, sizeof bytes);
   if (((bytes & step.mask) | DecodedStep::kDecodedMark) != step.bytes)
     decode(step, *this, at, bytes);
-  if (observer_) return step.watched(*this, step, at);
-  if (journal_) {
-    if (step.journaled == &plain) return PlainStep();
-    journal_->StepStarting(at, compare, started, error_code, instruction_address, last_read,
-                           last_write, last_access);
-    last_write = last_read = -1;
-    instruction_address = at;
-    return step.journaled(*this, step, at);
-  }
-  last_write = last_read = -1;
-  instruction_address = at;
-  return step.run(*this, step, at);
+  return step.run[DecodedStep::ModeOf(observer_ != nullptr, journal_ != nullptr)](*this, step, at);
 }

@@ -17,11 +17,15 @@ struct DecodedStep {
   // with kDecodedMark set; 0 before the first decoding.
   std::uint64_t bytes;
   std::uint64_t mask;  // which of the eight bytes are the instruction's
-  Run run;
-  Run journaled;  // the same, telling the attached journal what it overwrites
-  Run watched;    // the same, telling the journal and the attached observer
-  int value;      // the operand value
-  int reg;        // the register byte, read as a signed byte
+  // What a step tells besides doing its work, by what is attached to the machine: the journal
+  // behind Back is told what the step overwrites, an observer what it does.
+  enum Mode { kHeadless, kJournaled, kWatched, kWatchedJournaled, kModes };
+  static int ModeOf(bool watched, bool journaled) {
+    return (watched ? kWatched : kHeadless) | (journaled ? kJournaled : kHeadless);
+  }
+  Run run[kModes];  // the instruction's handler for each mode
+  int value;        // the operand value
+  int reg;          // the register byte, read as a signed byte
 
   // An instruction is at most seven bytes long, so the top bit is free to mark a decoded step.
   static constexpr std::uint64_t kDecodedMark = std::uint64_t{1} << 63;

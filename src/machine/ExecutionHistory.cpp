@@ -129,32 +129,24 @@ void ExecutionHistory::BeforeEdit(const CPU& cpu, int address, int length) {
   KeepMemory(cpu.memory, address, length);
 }
 
-bool ExecutionHistory::NewestByHand() const {
-  if (empty()) return false;
+std::size_t ExecutionHistory::NewestEntry() const {
   // An entry lies in one piece: before top_, or at the end of the ring when it wrapped just now.
   std::size_t index = head() == 0 ? end_ : head();
   while (!OpensEntry(ring_[--index])) {
   }
-  return (ring_[index] & kByHand) != 0;
+  return index;
+}
+
+bool ExecutionHistory::NewestByHand() const {
+  if (empty()) return false;
+  const Record entry = ring_[NewestEntry()];
+  return KindOf(entry) == kEntry && (entry & kByHand) != 0;
 }
 
 void ExecutionHistory::Restore(CPU& cpu, Record record) {
   auto address = [](Record bits) { return static_cast<int>(bits & kAddressMask) - 1; };
-  if (record & kMarks) {
-    cpu.last_read = address(record);
-    cpu.last_write = address(record >> 21);
-    cpu.last_access = address(record >> 42);
-    return;
-  }
   const auto low_word = static_cast<std::uint32_t>(record);
   switch (KindOf(record)) {
-    case kEntry:
-      if (!(record & kFar)) cpu.pc = static_cast<int>(record & kAddressMask);
-      cpu.instruction_address = address(record >> 21);
-      cpu.compare = static_cast<unsigned char>(record >> kCompareShift);
-      cpu.started = (record & kStarted) ? 1 : 0;
-      cpu.error_code = static_cast<int>(record >> kErrorCodeShift & 7);
-      break;
     case kFarProgramCounter:
       cpu.pc = static_cast<int>(low_word);
       break;
@@ -182,22 +174,56 @@ void ExecutionHistory::Restore(CPU& cpu, Record record) {
       cpu.error_instruction = address(record >> 32);
       cpu.error_detail = static_cast<int>(low_word);
       break;
+    default:
+      assert(false && "an entry's opening or marks among its old values");
+      break;
   }
+}
+
+void ExecutionHistory::RestoreOpening(CPU& cpu, Record entry, Record marks) {
+  auto address = [](Record bits) { return static_cast<int>(bits & kAddressMask) - 1; };
+  auto low = [](Record pair) { return static_cast<int>(static_cast<std::uint32_t>(pair)); };
+  auto high = [](Record pair) { return static_cast<int>(static_cast<std::uint32_t>(pair >> 32)); };
+  switch (KindOf(entry)) {
+    case kEntry:
+      if (!(entry & kFar)) cpu.pc = static_cast<int>(entry & kAddressMask);
+      cpu.instruction_address = address(entry >> 21);
+      cpu.compare = static_cast<unsigned char>(entry >> kCompareShift);
+      cpu.started = (entry & kStarted) ? 1 : 0;
+      cpu.error_code = static_cast<int>(entry >> kErrorCodeShift & 7);
+      cpu.last_read = address(marks);
+      cpu.last_write = address(marks >> 21);
+      cpu.last_access = address(marks >> 42);
+      return;
+    case kComparison:
+      cpu.compare = static_cast<unsigned char>(entry >> 42);
+      cpu.pc = cpu.instruction_address;
+      cpu.instruction_address = address(entry >> 21);
+      cpu.last_access = address(entry);
+      break;
+    default:  // a checked step's marks as they lie
+      cpu.pc = cpu.instruction_address;
+      cpu.instruction_address = high(entry ^ kAsTheyLie);
+      cpu.last_access = low(entry);
+      break;
+  }
+  cpu.last_read = low(marks);
+  cpu.last_write = high(marks);
 }
 
 bool ExecutionHistory::Back(CPU& cpu) {
   if (empty()) return false;
-  for (;;) {
-    if (top_ == ring_.get()) {
-      // The newest entries lie at the end of the ring once more.
-      top_ = ring_.get() + end_;
-      wrapped_ = false;
-      limit_ = ring_.get() + capacity_;
-    }
-    const Record record = *--top_;
-    Restore(cpu, record);
-    if (OpensEntry(record)) break;
+  if (top_ == ring_.get()) {
+    // The newest entries lie at the end of the ring once more.
+    top_ = ring_.get() + end_;
+    wrapped_ = false;
+    limit_ = ring_.get() + capacity_;
   }
+  // The old values first, the newest first, so that of a place written twice the older stays.
+  const std::size_t entry = NewestEntry();
+  for (std::size_t index = head(); --index > entry + 1;) Restore(cpu, ring_[index]);
+  RestoreOpening(cpu, ring_[entry], ring_[entry + 1]);
+  top_ = ring_.get() + entry;
   if (empty()) Clear();
   cpu.halted = 1;
   return true;

@@ -15,9 +15,14 @@ class CPU;
 // machine it is attached to (CPU::SetJournal) reports each change just before it makes it, and
 // only what the instruction writes is kept: an entry opens with the program counter, flags and
 // access marks (two records), then one record per register, stack pointer or memory word written,
-// 8 bytes each. The records lie in a ring of fixed size; when it is full the oldest entries go
-// first. Every entry lies in one piece, so a step needs a single test for room, at its start.
+// 8 bytes each. A step that cannot fail, told all at once by the decoded step, opens with less to
+// pack: the marks as they lie, without the flags it cannot change. The records lie in a ring of
+// fixed size; when it is full the oldest entries go first. Every entry lies in one piece, so a
+// step needs a single test for room, at its start.
 class ExecutionHistory {
+  // A record: its kind in the top four bits, the old value and where it belongs below.
+  using Record = std::uint64_t;
+
  public:
   static constexpr std::size_t kDefaultBudget = std::size_t{64} << 20;  // bytes
 
@@ -29,15 +34,12 @@ class ExecutionHistory {
   // A step begins with the machine in this state: opens its entry.
   void StepStarting(int pc, unsigned char compare, int started, int error_code,
                     int instruction_address, int last_read, int last_write, int last_access) {
-    if (limit_ - top_ < static_cast<std::ptrdiff_t>(kStepRecords)) MakeRoom(kStepRecords);
+    if (!RoomForStep()) MakeRoomForStep();
     OpenEntry(pc, compare, started, error_code, instruction_address, last_read, last_write,
               last_access, false);
   }
   // Old values, each just before the step overwrites it.
-  void KeepIntRegister(int reg, int old) {
-    Append(Record{kIntRegister} << kKindShift | Record{static_cast<std::uint32_t>(old)} << 3 |
-           static_cast<unsigned>(reg));
-  }
+  void KeepIntRegister(int reg, int old) { Append(Old::IntRegister(reg, old).record_); }
   void KeepFloatRegister(int reg, float old) {
     std::uint32_t bits;
     std::memcpy(&bits, &old, sizeof bits);
@@ -52,14 +54,56 @@ class ExecutionHistory {
   }
   // The `length` bytes from `address`, all in memory, about to be written: a step writes 1 or 4.
   void KeepMemory(const unsigned char* memory, int address, int length) {
-    for (; length >= 4; length -= 4, address += 4) {
-      std::uint32_t word;
-      std::memcpy(&word, memory + address, sizeof word);
-      Append(Record{kWord} << kKindShift | Record{word} << 21 | static_cast<unsigned>(address));
+    for (; length >= 4; length -= 4, address += 4) Append(Old::Memory<4>(memory, address).record_);
+    for (; length > 0; --length, ++address) Append(Old::Memory<1>(memory, address).record_);
+  }
+
+  // --- A step that passed every check before it changed anything, told in one go: its records
+  // written together, with no read of the journal between them. Such a step changes the program
+  // counter, the marks, the comparison and the places of `olds` only, never the machine's error;
+  // it leaves the instruction mark at its own address, so the program counter it started from is
+  // read back from there and need not be kept.
+  // The old value of one place such a step writes.
+  class Old {
+   public:
+    static Old IntRegister(int reg, int old) {
+      return Old(Record{kIntRegister} << kKindShift | Record{static_cast<std::uint32_t>(old)} << 3 |
+                 static_cast<unsigned>(reg));
     }
-    for (; length > 0; --length, ++address)
-      Append(Record{kByte} << kKindShift | Record{memory[address]} << 21 |
-             static_cast<unsigned>(address));
+    // kBytes (1 or 4) bytes from `address`, all in memory.
+    template <int kBytes>
+    static Old Memory(const unsigned char* memory, int address) {
+      static_assert(kBytes == 1 || kBytes == 4, "a step writes a byte or a word");
+      std::uint32_t old = memory[address];
+      if constexpr (kBytes == 4) std::memcpy(&old, memory + address, sizeof old);
+      return Old(Record{kBytes == 4 ? kWord : kByte} << kKindShift | Record{old} << 21 |
+                 static_cast<unsigned>(address));
+    }
+
+   private:
+    friend class ExecutionHistory;
+    explicit Old(Record record) : record_(record) {}
+    Record record_;
+  };
+  // Whether the next step finds its room; MakeRoomForStep makes it. Apart, so that a step's
+  // handler can test the room before it reads anything, and keeps nothing across the call.
+  bool RoomForStep() const { return limit_ - top_ >= static_cast<std::ptrdiff_t>(kStepRecords); }
+  void MakeRoomForStep() { MakeRoom(kStepRecords); }
+  // The entry of such a step, within the room RoomForStep found: the instruction mark and the
+  // access marks as they lie, two of them to a record.
+  template <class... Olds>
+  void CheckedStepStarting(int instruction_address, int last_read, int last_write, int last_access,
+                           Olds... olds) {
+    assert(Mark(instruction_address) && Mark(last_read) && Mark(last_write) && Mark(last_access));
+    OpenCheckedEntry(Pair(last_access, instruction_address) ^ kAsTheyLie,
+                     Pair(last_read, last_write), olds...);
+  }
+  // The same for a comparison, which also changes the comparison result.
+  void CheckedComparisonStarting(unsigned char compare, int instruction_address, int last_read,
+                                 int last_write, int last_access) {
+    OpenCheckedEntry(Record{kComparison} << kKindShift | Record{compare} << 42 |
+                         Address(instruction_address) << 21 | Address(last_access),
+                     Pair(last_read, last_write));
   }
 
   // Memory about to be changed by hand: an entry of its own. An edit larger than the whole
@@ -80,23 +124,29 @@ class ExecutionHistory {
   std::size_t budget() const { return capacity_ * sizeof(Record); }
 
  private:
-  // A record: its kind in the top bits, the old value and where it belongs below. Addresses
-  // (marks and memory, -1 for none) are kept plus one in 21 bits.
-  using Record = std::uint64_t;
-  // The access marks have the top bit to themselves, as they need 63 bits; the other kinds
-  // carry a clear top bit and their kind in the three bits below.
-  static constexpr Record kMarks = Record{1} << 63;
+  // The kind of a record, in its top four bits. An entry opens with one of the kinds that say so;
+  // its second record holds the access marks that entry's kind says how, never read as a kind of
+  // its own; the others each keep one old value.
   static constexpr int kKindShift = 60;
   enum Kind : unsigned {
-    kEntry,              // opens an entry: flags, the instruction mark and the program counter
-    kFarProgramCounter,  // a program counter outside memory, too large for its entry
-    kWord,               // four old memory bytes
-    kByte,
-    kIntRegister,
-    kFloatRegister,
-    kStackPointer,
-    kError,  // the failed check, its detail and its instruction
+    kFarProgramCounter = 1,  // a program counter outside memory, too large for its entry
+    kWord = 2,               // four old memory bytes
+    kByte = 3,
+    kIntRegister = 4,
+    kFloatRegister = 6,
+    kStackPointer = 7,
+    kError = 8,  // the failed check, its detail and its instruction
+    // A checked step's entry: the access mark and the instruction mark as they lie, their top
+    // bits (all clear or all set for an address or -1) turned into 5 or 10 by kAsTheyLie.
+    kCheckedLow = 5,
+    kCheckedHigh = 10,
+    kEntry = 11,       // flags, the instruction mark and the program counter
+    kComparison = 12,  // a checked comparison's: its result, the instruction and access marks
   };
+  static constexpr Record kAsTheyLie = Record{kCheckedLow} << kKindShift;
+  static constexpr unsigned kOpeningKinds =
+      1u << kCheckedLow | 1u << kCheckedHigh | 1u << kEntry | 1u << kComparison;
+  static_assert((kCheckedLow ^ 15) == kCheckedHigh, "both tops of the marks as they lie");
   // Bits of an entry above the program counter and the instruction mark.
   static constexpr int kCompareShift = 42;
   static constexpr int kStartedShift = 50;
@@ -105,6 +155,7 @@ class ExecutionHistory {
   static constexpr int kByHandShift = 54;
   static constexpr Record kByHand = Record{1} << kByHandShift;
   static constexpr Record kFar = Record{1} << 55;
+  // Addresses (marks and memory, -1 for none) are kept plus one in 21 bits.
   static constexpr Record kAddressMask = (Record{1} << 21) - 1;
 
   // The room a step asks for. The most one step appends is 21 records: an entry with a far
@@ -114,14 +165,33 @@ class ExecutionHistory {
   static constexpr std::size_t kStepRecords = 32;
 
   static Record Address(int address) { return static_cast<std::uint32_t>(address + 1); }
-  static Kind KindOf(Record record) { return static_cast<Kind>(record >> kKindShift & 7); }
-  static bool OpensEntry(Record record) {
-    return (record & kMarks) == 0 && KindOf(record) == kEntry;
+  static bool Mark(int address) { return address >= -1 && address < (1 << 20); }
+  // Two numbers as they lie, `low` in the low half.
+  static Record Pair(int low, int high) {
+    return Record{static_cast<std::uint32_t>(high)} << 32 | static_cast<std::uint32_t>(low);
   }
+  static Record Marks(int last_read, int last_write, int last_access) {
+    return Address(last_access) << 42 | Address(last_write) << 21 | Address(last_read);
+  }
+  static Kind KindOf(Record record) { return static_cast<Kind>(record >> kKindShift); }
+  static bool OpensEntry(Record record) { return (kOpeningKinds >> KindOf(record) & 1) != 0; }
 
   void Append(Record record) {
     assert(top_ >= ring_.get() && top_ < limit_ && limit_ <= ring_.get() + capacity_);
     *top_++ = record;
+  }
+  template <class... Olds>
+  void OpenCheckedEntry(Record entry, Record marks, Olds... olds) {
+    static_assert(2 + sizeof...(olds) <= kStepRecords, "within the room of a step");
+    Record* const top = top_;
+    assert(top >= ring_.get() && limit_ - top >= static_cast<std::ptrdiff_t>(2 + sizeof...(olds)) &&
+           limit_ <= ring_.get() + capacity_);
+    assert(OpensEntry(entry) && !OpensEntry(marks));
+    top[0] = entry;
+    top[1] = marks;
+    Record* next = top + 2;
+    ((*next++ = olds.record_), ...);
+    top_ = next;
   }
   void OpenEntry(int pc, unsigned char compare, int started, int error_code,
                  int instruction_address, int last_read, int last_write, int last_access,
@@ -137,13 +207,18 @@ class ExecutionHistory {
     Record* const top = top_;
     assert(top >= ring_.get() && limit_ - top >= 3 && limit_ <= ring_.get() + capacity_);
     top[0] = entry | (far ? kFar : static_cast<unsigned>(pc));
-    top[1] = kMarks | Address(last_access) << 42 | Address(last_write) << 21 | Address(last_read);
+    top[1] = Marks(last_read, last_write, last_access);
+    assert(OpensEntry(top[0]) && !OpensEntry(top[1]));
     top[2] = Record{kFarProgramCounter} << kKindShift | static_cast<std::uint32_t>(pc);
     top_ = top + 2 + far;
   }
   // Frees `records` in one piece at top_, dropping the oldest entries as far as needed.
   void MakeRoom(std::size_t records);
+  // Gives back one old value, or the entry's opening and marks.
   static void Restore(CPU& cpu, Record record);
+  static void RestoreOpening(CPU& cpu, Record entry, Record marks);
+  // Where the newest entry opens. The journal is not empty.
+  std::size_t NewestEntry() const;
 
   struct FreeRing {
     FreeRing() : bytes(0) {}
