@@ -125,10 +125,11 @@ TEST_F(ScreenTest, ClearScreenEmptiesVideoMemoryOnly) {
 }
 
 // Cell by cell updates give exactly the picture that drawing every character afresh gives, also
-// where wide letters, descenders and bytes above 127 reach into neighbouring cells.
+// where wide letters, descenders, bytes above 127 and control bytes (drawn as ^A) reach into
+// neighbouring cells.
 TEST_F(ScreenTest, KeptPictureEqualsAFreshDrawing) {
-  const unsigned char kinds[] = {'W', '@', 'g', 'j', 'y', '_', 'M',
-                                 '|', '#', ' ', 0,   200, 255, 128};
+  const unsigned char kinds[] = {'W', '@', 'g', 'j', 'y', '_', 'M', '|', '#', ' ', 0,
+                                 200, 255, 128, 1,   9,   10,  27,  31,  127};
   std::srand(7);
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);

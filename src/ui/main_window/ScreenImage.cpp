@@ -56,10 +56,16 @@ void ScreenImage::MeasureCharacters() {
   const int baseline = (cell_h - fl_height()) / 2 + fl_height() - fl_descent();
   for (int b = 1; b < 256; ++b) {
     const char text[2] = {static_cast<char>(b), '\0'};
+    // Measured as the toolkit draws it: a control byte as ^A, a tab as blanks, a line feed as
+    // nothing.
+    char drawn[16];
+    int length = 0;
+    double width = 0;
+    fl_expand_text(text, drawn, sizeof drawn, 0, length, width, 0);
     int dx, dy, w, h;
-    fl_text_extents(text, dx, dy, w, h);
-    if (w <= 0 || h <= 0) continue;  // no ink, as for the blank
-    const int origin = static_cast<int>((cell_w - fl_width(text)) / 2);
+    fl_text_extents(drawn, length, dx, dy, w, h);
+    if (length == 0 || w <= 0 || h <= 0) continue;  // no ink, as for the blank
+    const int origin = static_cast<int>((cell_w - width) / 2);
     Extent e = {origin + dx - kInkSafety, baseline + dy - kInkSafety, origin + dx + w + kInkSafety,
                 baseline + dy + h + kInkSafety};
     extents_[b] = e;
