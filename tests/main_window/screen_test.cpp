@@ -128,8 +128,8 @@ TEST_F(ScreenTest, ClearScreenEmptiesVideoMemoryOnly) {
 // where wide letters, descenders, bytes above 127 and control bytes (drawn as ^A) reach into
 // neighbouring cells.
 TEST_F(ScreenTest, KeptPictureEqualsAFreshDrawing) {
-  const unsigned char kinds[] = {'W', '@', 'g', 'j', 'y', '_', 'M', '|', '#', ' ', 0,
-                                 200, 255, 128, 1,   9,   10,  27,  31,  127};
+  const unsigned char kinds[] = {'W', '@', 'g', 'j', 'y', '_', 'M', '|', '#', ' ',
+                                 0,   200, 255, 128, 1,   9,   10,  27,  31,  127};
   std::srand(7);
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
